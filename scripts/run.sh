@@ -1,0 +1,8 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds the gallery and starts it.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+./scripts/install-deps.sh
+cmake --preset default
+cmake --build --preset default --target brennow
+exec ./build/app/brennow
