@@ -5,4 +5,4 @@ cd "$(dirname "$0")/.."
 ./scripts/install-deps.sh
 cmake --preset default
 cmake --build --preset default --target brennow
-exec ./build/app/brennow
+exec ./build/bin/brennow
