@@ -1,0 +1,29 @@
+// Start-up: the player stands in for the animation control, Form1 is the one window, and the
+// program runs until that window is closed.
+#include <QApplication>
+
+#include "gallery/definition.h"
+#include "gallery/form1.h"
+#include "toolkit/form.h"
+
+#ifdef BRENNOW_HAVE_MOVIE
+#include "movie/player.h"
+#endif
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("brennow"));
+  QApplication::setApplicationVersion(QStringLiteral("1.00"));
+
+  tk::ComponentRegistry components;
+#ifdef BRENNOW_HAVE_MOVIE
+  components.add("ShockwaveFlashObjectsCtl.ShockwaveFlash",
+                 [](QWidget* parent, const QByteArray& storedState) -> QWidget* {
+                   return new movie::Player(storedState, parent);
+                 });
+#endif
+
+  gallery::Form1 form(gallery::form1Definition(), components);
+  form.show();
+  return app.exec();
+}

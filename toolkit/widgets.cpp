@@ -1,0 +1,164 @@
+#include "toolkit/widgets_p.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QStyleOptionFocusRect>
+#include <qdrawutil.h>
+
+#include "toolkit/form.h"
+#include "toolkit/units.h"
+
+namespace tk {
+
+FormWindow::FormWindow(uint32_t backColor) : backColor_(backColor) {}
+
+void FormWindow::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.fillRect(rect(), resolveColor(backColor_, palette()));
+}
+
+PictureWidget::PictureWidget(Form& form, Control& control, QWidget* parent, uint32_t backColor,
+                             int border, bool threeD)
+    : QWidget(parent),
+      form_(form),
+      control_(control),
+      backColor_(backColor),
+      border_(border),
+      threeD_(threeD) {
+  setFocusPolicy(Qt::StrongFocus);
+}
+
+void PictureWidget::setPicture(QImage picture) {
+  picture_ = std::move(picture);
+  update();
+}
+
+void PictureWidget::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  const QRect client = rect().adjusted(border_, border_, -border_, -border_);
+  p.fillRect(client, resolveColor(backColor_, palette()));
+  if (!picture_.isNull()) {
+    p.setClipRect(client);
+    p.drawImage(client.topLeft(), picture_);
+    p.setClipping(false);
+  }
+  if (border_ > 0) {
+    if (threeD_) {
+      qDrawWinPanel(&p, rect(), palette(), true);
+    } else {
+      p.setPen(resolveColor(syscolor::kWindowText, palette()));
+      p.drawRect(rect().adjusted(0, 0, -1, -1));
+    }
+  }
+}
+
+void PictureWidget::mousePressEvent(QMouseEvent* e) {
+  if (e->button() == Qt::LeftButton) pressed_ = true;
+  QWidget::mousePressEvent(e);
+}
+
+void PictureWidget::mouseReleaseEvent(QMouseEvent* e) {
+  const bool click = e->button() == Qt::LeftButton && pressed_ && rect().contains(e->position().toPoint());
+  if (e->button() == Qt::LeftButton) pressed_ = false;
+  QWidget::mouseReleaseEvent(e);
+  if (click) form_.raiseEvent(control_, Event::Click);
+}
+
+FrameWidget::FrameWidget(QWidget* parent, uint32_t backColor)
+    : QWidget(parent), backColor_(backColor) {
+  setFocusPolicy(Qt::NoFocus);
+}
+
+void FrameWidget::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.fillRect(rect(), resolveColor(backColor_, palette()));
+}
+
+ButtonWidget::ButtonWidget(QWidget* parent, QString caption, uint32_t backColor, bool graphical)
+    : QPushButton(parent), caption_(std::move(caption)), backColor_(backColor), graphical_(graphical) {
+  setFocusPolicy(Qt::StrongFocus);
+  setAutoDefault(false);
+  setAccessibleName(caption_);
+}
+
+void ButtonWidget::setCaption(QString caption) {
+  caption_ = std::move(caption);
+  setAccessibleName(caption_);
+  update();
+}
+
+void ButtonWidget::setBackColor(uint32_t color) {
+  backColor_ = color;
+  update();
+}
+
+void ButtonWidget::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  const QPalette& pal = palette();
+  const QBrush face(resolveColor(graphical_ ? backColor_ : syscolor::kButtonFace, pal));
+  const bool down = isDown();
+  qDrawWinButton(&p, rect(), pal, down, &face);
+  QRect text = rect().adjusted(3, 3, -3, -3);
+  if (down) text.translate(1, 1);
+  p.setFont(font());
+  p.setPen(resolveColor(syscolor::kButtonText, pal));
+  p.drawText(text, Qt::AlignCenter | Qt::TextSingleLine, caption_);
+  if (hasFocus()) {
+    QStyleOptionFocusRect o;
+    o.initFrom(this);
+    o.rect = rect().adjusted(4, 4, -4, -4);
+    o.backgroundColor = face.color();
+    style()->drawPrimitive(QStyle::PE_FrameFocusRect, &o, &p, this);
+  }
+}
+
+LabelWidget::LabelWidget(QWidget* parent, QString caption, uint32_t backColor,
+                         uint32_t foreColor, int alignment)
+    : QWidget(parent),
+      caption_(std::move(caption)),
+      backColor_(backColor),
+      foreColor_(foreColor),
+      alignment_(alignment) {
+  setFocusPolicy(Qt::NoFocus);
+}
+
+void LabelWidget::setCaption(QString caption) {
+  caption_ = std::move(caption);
+  update();
+}
+
+void LabelWidget::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.fillRect(rect(), resolveColor(backColor_, palette()));
+  Qt::Alignment h = Qt::AlignLeft;
+  if (alignment_ == 1) h = Qt::AlignRight;
+  if (alignment_ == 2) h = Qt::AlignHCenter;
+  p.setFont(font());
+  p.setPen(resolveColor(foreColor_, palette()));
+  p.drawText(rect(), int(h | Qt::AlignTop) | Qt::TextWordWrap, caption_);
+}
+
+ScrollWidget::ScrollWidget(QWidget* parent) : QScrollBar(Qt::Horizontal, parent) {
+  // Qt's default for a horizontal bar has Right lowering the value; the keys are ours below.
+  setInvertedControls(false);
+  setTracking(false);
+  setFocusPolicy(Qt::StrongFocus);
+}
+
+void ScrollWidget::keyPressEvent(QKeyEvent* e) {
+  switch (e->key()) {
+    case Qt::Key_Left:
+    case Qt::Key_Up: triggerAction(SliderSingleStepSub); break;
+    case Qt::Key_Right:
+    case Qt::Key_Down: triggerAction(SliderSingleStepAdd); break;
+    case Qt::Key_PageUp: triggerAction(SliderPageStepSub); break;
+    case Qt::Key_PageDown: triggerAction(SliderPageStepAdd); break;
+    case Qt::Key_Home: triggerAction(SliderToMinimum); break;
+    case Qt::Key_End: triggerAction(SliderToMaximum); break;
+    default: QScrollBar::keyPressEvent(e); return;
+  }
+  e->accept();
+}
+
+}  // namespace tk
