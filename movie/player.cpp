@@ -1,46 +1,190 @@
 #include "movie/player.h"
 
+#include <QMouseEvent>
 #include <QPainter>
+
+#include <cmath>
+
+#include "movie/audio_output.h"
+#include "movie/mixer.h"
+#include "movie/renderer.h"
+#include "movie/timeline.h"
 
 namespace movie {
 
-class Timeline {};
-class Mixer {};
-class AudioOutput {};
-class Renderer {};
+namespace {
 
-Player::Player(const QByteArray& storedState, QWidget* parent) : Player(storedState, Options{}, parent) {}
+// After a long stall (a suspended machine) the movie does not race to catch up.
+constexpr int kMaxCatchUpFrames = 12;
+
+}  // namespace
+
+Player::Player(const QByteArray& storedState, QWidget* parent)
+    : Player(storedState, Options{}, parent) {}
 
 Player::Player(const QByteArray& storedState, const Options& options, QWidget* parent)
     : QWidget(parent), options_(options), mixer_(std::make_unique<Mixer>()) {
-  ReadResult r = readStoredState(storedState);
-  error_ = r.error;
   setMouseTracking(true);
   setCursor(Qt::ArrowCursor);
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  timer_.setSingleShot(true);
+  timer_.setTimerType(Qt::PreciseTimer);
+  QObject::connect(&timer_, &QTimer::timeout, this, [this] { pump(); });
+
+  ReadResult r = readStoredState(storedState);
+  if (r.error) {
+    error_ = r.error;
+    qWarning("movie: %s at byte %zu: %s", errorCodeName(error_.code), error_.offset,
+             error_.message.c_str());
+    return;
+  }
+  movie_ = r.state.movie;
+  if (options_.audio == Audio::Device && !movie_->sounds.empty()) {
+    audio_ = std::make_unique<AudioOutput>(*mixer_);
+    if (!audio_->isOpen()) {
+      audio_.reset();
+      mixer_->setDiscarding(true);
+    }
+  }
+  renderer_ = std::make_unique<Renderer>(movie_);
+  period_ = std::chrono::nanoseconds(std::llround(1e9 / movie_->frameRate));
+  timeline_ = std::make_unique<Timeline>(movie_, mixer_.get());
+  wasPlaying_ = timeline_->playing();
+  nextDeadline_ = now() + period_;
+  afterChange();
 }
 
-Player::~Player() = default;
+Player::~Player() {
+  audio_.reset();  // the audio thread stops before the mixer goes
+}
 
-int Player::currentFrame() const { return 1; }
-bool Player::isPlaying() const { return false; }
-void Player::pump() {}
-std::chrono::nanoseconds Player::timeToNextFrame() const { return std::chrono::nanoseconds(-1); }
-void Player::stepFrame() {}
+std::chrono::nanoseconds Player::now() const {
+  if (options_.clock) return options_.clock();
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(
+      std::chrono::steady_clock::now().time_since_epoch());
+}
+
+int Player::currentFrame() const { return timeline_ ? timeline_->frame() + 1 : 0; }
+bool Player::isPlaying() const { return timeline_ && timeline_->playing(); }
+bool Player::audioDeviceOpen() const { return audio_ != nullptr; }
+
+void Player::advanceOne() {
+  timeline_->tick();
+  ++framesAdvanced_;
+}
+
+void Player::pump() {
+  if (!timeline_) return;
+  const auto t = now();
+  for (int n = 0; timeline_->playing() && t >= nextDeadline_ && n < kMaxCatchUpFrames; ++n) {
+    advanceOne();
+    nextDeadline_ += period_;
+  }
+  if (timeline_->playing() && t >= nextDeadline_) nextDeadline_ = t + period_;
+  afterChange();
+}
+
+void Player::stepFrame() {
+  if (!timeline_) return;
+  advanceOne();
+  afterChange();
+}
+
+std::chrono::nanoseconds Player::timeToNextFrame() const {
+  if (!isPlaying()) return std::chrono::nanoseconds(-1);
+  return nextDeadline_ - now();
+}
+
+void Player::afterChange() {
+  if (!timeline_) return;
+  if (timeline_->takeChanged()) {
+    ++repaintRequests_;
+    update();
+  }
+  const bool playing = timeline_->playing();
+  if (playing && !wasPlaying_) nextDeadline_ = now() + period_;  // a stopped movie starts afresh
+  wasPlaying_ = playing;
+  schedule();
+}
+
+void Player::schedule() {
+  if (!options_.ownTimer) return;
+  if (!timeline_ || !timeline_->playing()) {
+    timer_.stop();
+    return;
+  }
+  const auto wait = nextDeadline_ - now();
+  // Round up: waking a little early would only mean sleeping again.
+  const auto ms = std::max<long long>(0, (wait.count() + 999999) / 1000000);
+  timer_.start(int(std::min<long long>(ms, 1000000)));
+}
+
+QSize Player::sizeHint() const {
+  if (!movie_) return QSize(110, 103);
+  return QSize(int(std::lround(movie_->frameRect.width() / 20.0)),
+               int(std::lround(movie_->frameRect.height() / 20.0)));
+}
+
+QTransform Player::view() const {
+  // "ShowAll": the whole frame, as large as fits, centred.
+  const QRectF f = movie_->frameRect;
+  const double fw = f.width() / 20.0, fh = f.height() / 20.0;
+  const double s = std::min(width() / fw, height() / fh);
+  QTransform t;
+  t.translate((width() - fw * s) / 2, (height() - fh * s) / 2);
+  t.scale(s / 20.0, s / 20.0);
+  t.translate(-f.left(), -f.top());
+  return t;
+}
+
+QPointF Player::toTwips(QPointF pos) const { return view().inverted().map(pos); }
+
+void Player::render(QPainter& painter) const {
+  if (!timeline_) {
+    painter.fillRect(QRect(QPoint(0, 0), size()), Qt::white);
+    return;
+  }
+  painter.fillRect(QRect(QPoint(0, 0), size()), movie_->background);
+  renderer_->draw(painter, timeline_->displayList(), view());
+}
+
 QImage Player::grabFrame() const {
   QImage img(size(), QImage::Format_ARGB32_Premultiplied);
   img.fill(Qt::white);
+  QPainter p(&img);
+  render(p);
   return img;
 }
-void Player::render(QPainter& painter) const { painter.fillRect(rect(), Qt::white); }
-bool Player::audioDeviceOpen() const { return false; }
-QSize Player::sizeHint() const { return QSize(110, 103); }
+
 void Player::paintEvent(QPaintEvent*) {
   QPainter p(this);
   render(p);
 }
-void Player::mouseMoveEvent(QMouseEvent*) {}
-void Player::mousePressEvent(QMouseEvent*) {}
-void Player::mouseReleaseEvent(QMouseEvent*) {}
-void Player::leaveEvent(QEvent*) {}
+
+void Player::mouseMoveEvent(QMouseEvent* event) {
+  if (!timeline_) return;
+  timeline_->pointerMove(toTwips(event->position()));
+  afterChange();
+}
+
+void Player::mousePressEvent(QMouseEvent* event) {
+  if (!timeline_ || event->button() != Qt::LeftButton) return;
+  timeline_->pointerMove(toTwips(event->position()));
+  timeline_->pointerPress();
+  afterChange();
+}
+
+void Player::mouseReleaseEvent(QMouseEvent* event) {
+  if (!timeline_ || event->button() != Qt::LeftButton) return;
+  timeline_->pointerMove(toTwips(event->position()));
+  timeline_->pointerRelease();
+  afterChange();
+}
+
+void Player::leaveEvent(QEvent*) {
+  if (!timeline_) return;
+  timeline_->pointerMove(std::nullopt);
+  afterChange();
+}
 
 }  // namespace movie

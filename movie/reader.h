@@ -85,7 +85,7 @@ struct ShapeLayer {
 struct Shape {
   QRectF bounds;  // twips
   std::vector<ShapeLayer> layers;
-  QPainterPath hitArea() const;  // every filled area, for hit tests
+  bool hits(QPointF twips) const;  // inside any filled area
 };
 
 struct ButtonRecord {

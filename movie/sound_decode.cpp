@@ -1,0 +1,110 @@
+#include "movie/sound_decode.h"
+
+#include <mpg123.h>
+
+#include <algorithm>
+#include <memory>
+
+namespace movie {
+
+namespace {
+
+struct Mpg123Deleter {
+  void operator()(mpg123_handle* h) const { mpg123_delete(h); }
+};
+
+// Enough silence to stand in for the frames an encoder's delay pushes past the data's end.
+constexpr std::size_t kPadAllowance = 2 * 1152;
+
+}  // namespace
+
+DecodeResult decodeMp3(const uint8_t* data, std::size_t size, int seekSamples,
+                       uint32_t sampleCount, std::size_t maxFrames) {
+  DecodeResult r;
+  static const int initialised = mpg123_init();
+  if (initialised != MPG123_OK) {
+    r.error = "MP3 decoder did not start";
+    return r;
+  }
+  int err = MPG123_OK;
+  std::unique_ptr<mpg123_handle, Mpg123Deleter> mh(mpg123_new(nullptr, &err));
+  if (!mh) {
+    r.error = "MP3 decoder did not start";
+    return r;
+  }
+  // The sound's own header gives the delay and the length; an Info frame must not trim twice.
+  mpg123_param(mh.get(), MPG123_REMOVE_FLAGS, MPG123_GAPLESS, 0);
+  mpg123_param(mh.get(), MPG123_ADD_FLAGS, MPG123_QUIET, 0);
+  mpg123_format_none(mh.get());
+  if (mpg123_format(mh.get(), 44100, MPG123_STEREO, MPG123_ENC_SIGNED_16) != MPG123_OK ||
+      mpg123_open_feed(mh.get()) != MPG123_OK) {
+    r.error = "MP3 decoder refused the output format";
+    return r;
+  }
+  if (size > 0 && mpg123_feed(mh.get(), data, size) != MPG123_OK) {
+    r.error = "MP3 data not accepted";
+    return r;
+  }
+  const std::size_t skip = seekSamples > 0 ? std::size_t(seekSamples) : 0;
+  // A count of 0 says nothing: keep whatever decodes.
+  const std::size_t count = sampleCount ? std::min<std::size_t>(sampleCount, maxFrames) : maxFrames;
+  const std::size_t limit = count + skip;
+  std::vector<int16_t>& pcm = r.sound.samples;
+  unsigned char buf[16384];
+  bool failed = false;
+  for (;;) {
+    std::size_t done = 0;
+    int ret = mpg123_read(mh.get(), buf, sizeof buf, &done);
+    if (done > 0) {
+      const std::size_t frames = done / 4;
+      const std::size_t have = pcm.size() / 2;
+      const std::size_t take = std::min(frames, limit > have ? limit - have : 0);
+      const auto* s = reinterpret_cast<const int16_t*>(buf);
+      pcm.insert(pcm.end(), s, s + take * 2);
+      if (pcm.size() / 2 >= limit) break;
+    }
+    if (ret == MPG123_NEW_FORMAT || (ret == MPG123_OK && done > 0)) continue;
+    if (ret == MPG123_OK) continue;
+    if (ret == MPG123_NEED_MORE || ret == MPG123_DONE) break;
+    failed = true;
+    break;
+  }
+  const std::size_t decoded = pcm.size() / 2;
+  if (decoded == 0) {
+    r.error = failed ? std::string("MP3 data does not decode: ") + mpg123_strerror(mh.get())
+                     : "MP3 data holds no audio";
+    pcm.clear();
+    return r;
+  }
+  pcm.erase(pcm.begin(), pcm.begin() + std::ptrdiff_t(std::min(skip, decoded) * 2));
+  std::size_t keep = std::min(count, pcm.size() / 2);
+  if (sampleCount && keep < count) keep = std::min(count, pcm.size() / 2 + skip + kPadAllowance);
+  pcm.resize(keep * 2, 0);
+  return r;
+}
+
+DecodeResult decodeRaw(const uint8_t* data, std::size_t size, int rateCode, bool sixteenBit,
+                       bool stereo, uint32_t sampleCount, std::size_t maxFrames) {
+  DecodeResult r;
+  const int repeat = 8 >> rateCode;  // to 44,100 Hz by repeating samples
+  const std::size_t bytesPerFrame = std::size_t(sixteenBit ? 2 : 1) * (stereo ? 2 : 1);
+  std::size_t frames = std::min<std::size_t>(size / bytesPerFrame, sampleCount);
+  frames = std::min(frames, maxFrames / std::size_t(repeat));
+  std::vector<int16_t>& pcm = r.sound.samples;
+  pcm.reserve(frames * std::size_t(repeat) * 2);
+  auto sample = [&](std::size_t i) -> int16_t {
+    if (sixteenBit) return int16_t(data[2 * i] | (data[2 * i + 1] << 8));
+    return int16_t((int(data[i]) - 128) * 256);
+  };
+  for (std::size_t f = 0; f < frames; ++f) {
+    const int16_t left = sample(stereo ? 2 * f : f);
+    const int16_t right = stereo ? sample(2 * f + 1) : left;
+    for (int k = 0; k < repeat; ++k) {
+      pcm.push_back(left);
+      pcm.push_back(right);
+    }
+  }
+  return r;
+}
+
+}  // namespace movie
