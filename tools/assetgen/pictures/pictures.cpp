@@ -301,13 +301,14 @@ void stageScene(QPainter& p, QRectF r, QColor light, Rng& rng, bool withCrowd) {
   const double fh = h * 0.5;
   person(p, QPointF(r.left() + w * 0.5, floorY - h * 0.08), fh * 0.8, kBand[3]);
   drums(p, QPointF(r.left() + w * 0.5, floorY + h * 0.01), fh * 0.42, light.darker(110));
-  person(p, QPointF(r.left() + w * 0.22, floorY + h * 0.05), fh, kBand[1], rng.range(-4, 4));
-  person(p, QPointF(r.left() + w * 0.47, floorY + h * 0.08), fh * 1.05, kBand[0]);
-  person(p, QPointF(r.left() + w * 0.76, floorY + h * 0.05), fh, kBand[2], rng.range(-4, 4));
+  person(p, QPointF(r.left() + w * rng.range(0.18, 0.26), floorY + h * 0.05), fh, kBand[1], rng.range(-5, 5));
+  person(p, QPointF(r.left() + w * rng.range(0.44, 0.5), floorY + h * 0.08), fh * 1.05, kBand[0], rng.range(-2, 2));
+  person(p, QPointF(r.left() + w * rng.range(0.72, 0.8), floorY + h * 0.05), fh, kBand[2], rng.range(-5, 5));
   // haze
+  p.setPen(Qt::NoPen);
   for (int i = 0; i < 40; ++i) {
     QColor c = light.lighter(150);
-    c.setAlpha(12 + rng.below(20));
+    c.setAlpha(8 + rng.below(16));
     p.setBrush(c);
     const double rad = rng.range(0.02, 0.08) * w;
     p.drawEllipse(QPointF(r.left() + rng.unit() * w, r.top() + rng.range(0.1, 0.7) * h), rad, rad);
@@ -873,6 +874,17 @@ QImage photo(QSize size, const Shot& shot) {
   begin(p);
   Rng rng(quint64(shot.seed) * 977);
   const QRectF r(0, 0, size.width(), size.height());
+  // each shot framed its own way: closer or wider, to one side, the studio from either end
+  const bool indoor = shot.scene == Scene::Stage || shot.scene == Scene::Studio;
+  const double zoom = indoor ? 1.0 + (shot.seed % 4) * 0.22 : 1.0;
+  const QPointF focus(r.width() * rng.range(0.3, 0.7), r.height() * rng.range(0.35, 0.6));
+  p.translate(focus);
+  p.scale(zoom, zoom);
+  p.translate(-focus);
+  if (shot.scene == Scene::Studio && shot.seed % 2) {
+    p.translate(r.width(), 0);
+    p.scale(-1, 1);
+  }
   switch (shot.scene) {
     case Scene::Stage: stageScene(p, r, QColor(shot.light), rng, true); break;
     case Scene::Studio: studioScene(p, r, QColor(shot.light), rng); break;
@@ -883,6 +895,7 @@ QImage photo(QSize size, const Shot& shot) {
   QRadialGradient vignette(r.center(), std::hypot(r.width(), r.height()) * 0.6);
   vignette.setColorAt(0.6, QColor(0, 0, 0, 0));
   vignette.setColorAt(1, QColor(0, 0, 0, 130));
+  p.resetTransform();
   p.fillRect(r, vignette);
   p.end();
   grain(img, quint64(shot.seed) * 59, 12);
