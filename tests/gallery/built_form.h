@@ -51,8 +51,13 @@ class BuiltForm {
   BuiltForm() : form_(std::make_unique<gallery::Form1>(gallery::form1Definition(), components_)) {
     form_->show();
     window_ = form_->widget()->windowHandle();
+    if (!QTest::qWaitForWindowExposed(form_->widget())) qWarning("window not shown");
+    // Keys go to the active window; a bare X server without a window manager may not make
+    // it active, which only the keyboard tests (offscreen) need.
     QApplication::setActiveWindow(form_->widget());
-    if (!QTest::qWaitForWindowActive(form_->widget())) qWarning("window not active");
+    if (QGuiApplication::platformName() == QLatin1String("offscreen") &&
+        !QTest::qWaitForWindowActive(form_->widget()))
+      qWarning("window not active");
   }
 
   gallery::Form1& form() { return *form_; }
