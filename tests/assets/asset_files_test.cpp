@@ -1,11 +1,11 @@
 // The committed pictures, icon and cursors against the manifest: first by their own header
 // bytes, then as Qt's readers decode them for the window.
-#include "assets/manifest.h"
-
 #include <QFile>
 #include <QImage>
 #include <QImageReader>
 #include <QTest>
+
+#include "assets/manifest.h"
 
 using assets::Asset;
 using assets::Format;
@@ -199,7 +199,8 @@ class AssetFiles : public QObject {
     QCOMPARE(qAlpha(image.pixel(hand.hotspotX, hand.hotspotY - 1)), 0);
     int white = 0;
     for (int y = 0; y < image.height(); ++y)
-      for (int x = 0; x < image.width(); ++x) white += qAlpha(image.pixel(x, y)) == 255 && qGray(image.pixel(x, y)) > 220;
+      for (int x = 0; x < image.width(); ++x)
+        white += qAlpha(image.pixel(x, y)) == 255 && qGray(image.pixel(x, y)) > 220;
     QVERIFY2(white > 100, "the hand is not white");
   }
 

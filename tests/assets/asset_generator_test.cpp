@@ -1,11 +1,11 @@
 // The committed pictures, icon and cursors are exactly what the generator writes today.
-#include "assets/manifest.h"
-
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include "assets/manifest.h"
 
 class AssetGenerator : public QObject {
   Q_OBJECT

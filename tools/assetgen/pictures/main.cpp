@@ -1,18 +1,17 @@
 // Writes the pictures, the window icon and the cursors of the gallery into the folder given
 // as the argument, under the names, formats and sizes of the asset manifest.
 //   assetgen_pictures <folder>
-#include "assets/manifest.h"
-#include "pictures.h"
-#include "writers.h"
-
 #include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QImageWriter>
-
 #include <cstdio>
 #include <string_view>
+
+#include "assets/manifest.h"
+#include "pictures.h"
+#include "writers.h"
 
 using namespace assetgen;
 
@@ -236,7 +235,8 @@ QByteArray encode(const assets::Asset& a, const QImage& image) {
     case Format::Gif: return gif(quantize(image));
     case Format::Bmp: return bmp24(image);
     case Format::Ico: return iconFile(quantize(image), a.bitsPerPixel);
-    case Format::Cur: return iconFile(cursorPixels(image, a.bitsPerPixel), a.bitsPerPixel, a.hotspotX, a.hotspotY);
+    case Format::Cur:
+      return iconFile(cursorPixels(image, a.bitsPerPixel), a.bitsPerPixel, a.hotspotX, a.hotspotY);
     case Format::Swf:
     case Format::StoredState: break;
   }

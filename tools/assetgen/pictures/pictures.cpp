@@ -5,7 +5,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QRadialGradient>
-
 #include <cmath>
 
 namespace assetgen {
@@ -15,24 +14,96 @@ constexpr double kPi = 3.14159265358979323846;
 
 // The songs of the records, in the order the records take them.
 const char* const kSongs[] = {
-    "Vetro e vento", "Le mani in tasca", "Pioggia d'agosto", "Stazione Nord", "Candele",
-    "Piccola radio", "Il giorno dopo", "Sabbia", "Finestre aperte", "Ninna nanna per adulti",
-    "Neon", "Notturno elettrico", "Tram 11", "Ombre lunghe", "Midnight Laundry",
-    "Fari nella nebbia", "Cartoline", "L'ultimo bar", "Ferro e velluto", "Ritorno",
-    "Lanterne", "Festa di paese", "Lucciole", "Il ballo delle sedie", "Campane",
-    "Carta da zucchero", "Stelle cadenti", "Slow Parade", "Fuochi d'artificio", "Domenica",
-    "Salt and Static", "Low Tide", "Harbour Lights", "Sea Glass", "Onde corte",
-    "Gabbiani", "Marea", "Driftwood Heart", "Telegramma", "Lighthouse Keeper",
-    "Cerchi nell'acqua", "Sassi piatti", "Il lago d'inverno", "Ripples", "Controcorrente",
-    "Vortice", "Sottosopra", "Goccia a goccia", "Pietre", "Ancora una volta",
-    "Paper Satellites", "Orbita bassa", "Cosmonauta", "Countdown", "Polvere di luna",
-    "Signal Lost", "Gravita zero", "Radio Silence", "Costellazioni", "Rientro",
-    "Estate lontana", "Ghiaccioli", "Autostrada del sole", "Sunburn Waltz", "Ombrelloni",
-    "Cicale", "Giugno", "Cabriolet", "Settembre", "Fine stagione",
-    "Intro", "Vetro e vento (live)", "Neon (live)", "Lanterne (live)", "Low Tide (live)",
-    "Cosmonauta (live)", "Estate lontana (live)", "Grazie a tutti", "Bis", "Buonanotte",
-    "Quadrati", "Linee parallele", "Angolo retto", "Blue Square", "Compasso",
-    "Prospettiva", "Simmetria", "Triangoli", "Punto e a capo", "Geometrie sentimentali",
+    "Vetro e vento",
+    "Le mani in tasca",
+    "Pioggia d'agosto",
+    "Stazione Nord",
+    "Candele",
+    "Piccola radio",
+    "Il giorno dopo",
+    "Sabbia",
+    "Finestre aperte",
+    "Ninna nanna per adulti",
+    "Neon",
+    "Notturno elettrico",
+    "Tram 11",
+    "Ombre lunghe",
+    "Midnight Laundry",
+    "Fari nella nebbia",
+    "Cartoline",
+    "L'ultimo bar",
+    "Ferro e velluto",
+    "Ritorno",
+    "Lanterne",
+    "Festa di paese",
+    "Lucciole",
+    "Il ballo delle sedie",
+    "Campane",
+    "Carta da zucchero",
+    "Stelle cadenti",
+    "Slow Parade",
+    "Fuochi d'artificio",
+    "Domenica",
+    "Salt and Static",
+    "Low Tide",
+    "Harbour Lights",
+    "Sea Glass",
+    "Onde corte",
+    "Gabbiani",
+    "Marea",
+    "Driftwood Heart",
+    "Telegramma",
+    "Lighthouse Keeper",
+    "Cerchi nell'acqua",
+    "Sassi piatti",
+    "Il lago d'inverno",
+    "Ripples",
+    "Controcorrente",
+    "Vortice",
+    "Sottosopra",
+    "Goccia a goccia",
+    "Pietre",
+    "Ancora una volta",
+    "Paper Satellites",
+    "Orbita bassa",
+    "Cosmonauta",
+    "Countdown",
+    "Polvere di luna",
+    "Signal Lost",
+    "Gravita zero",
+    "Radio Silence",
+    "Costellazioni",
+    "Rientro",
+    "Estate lontana",
+    "Ghiaccioli",
+    "Autostrada del sole",
+    "Sunburn Waltz",
+    "Ombrelloni",
+    "Cicale",
+    "Giugno",
+    "Cabriolet",
+    "Settembre",
+    "Fine stagione",
+    "Intro",
+    "Vetro e vento (live)",
+    "Neon (live)",
+    "Lanterne (live)",
+    "Low Tide (live)",
+    "Cosmonauta (live)",
+    "Estate lontana (live)",
+    "Grazie a tutti",
+    "Bis",
+    "Buonanotte",
+    "Quadrati",
+    "Linee parallele",
+    "Angolo retto",
+    "Blue Square",
+    "Compasso",
+    "Prospettiva",
+    "Simmetria",
+    "Triangoli",
+    "Punto e a capo",
+    "Geometrie sentimentali",
 };
 
 QString gFamilySans, gFamilyBlack, gFamilySerif, gFamilyCond;
@@ -177,7 +248,8 @@ void person(QPainter& p, QPointF feet, double h, const Person& who, double lean 
     // collar
     p.setBrush(who.clothes.darker(150));
     QPolygonF collar;
-    collar << QPointF(x - 0.04 * h, top + 0.165 * h) << QPointF(x, top + 0.215 * h) << QPointF(x + 0.04 * h, top + 0.165 * h);
+    collar << QPointF(x - 0.04 * h, top + 0.165 * h) << QPointF(x, top + 0.215 * h)
+           << QPointF(x + 0.04 * h, top + 0.165 * h);
     p.drawPolygon(collar);
   }
 
@@ -243,8 +315,8 @@ void drums(QPainter& p, QPointF base, double s, QColor shell) {
   p.drawEllipse(QRectF(base.x() - 0.36 * s, base.y() - 0.62 * s, 0.64 * s, 0.64 * s));
   p.setBrush(QColor(235, 230, 220));
   p.drawEllipse(QRectF(base.x() - 0.3 * s, base.y() - 0.56 * s, 0.52 * s, 0.52 * s));
-  text(p, QRectF(base.x() - 0.3 * s, base.y() - 0.56 * s, 0.52 * s, 0.52 * s), Qt::AlignCenter,
-       "BRENNOW", font(gFamilyBlack, 0.085 * s, 900), shell.darker(150));
+  text(p, QRectF(base.x() - 0.3 * s, base.y() - 0.56 * s, 0.52 * s, 0.52 * s), Qt::AlignCenter, "BRENNOW",
+       font(gFamilyBlack, 0.085 * s, 900), shell.darker(150));
 }
 
 const Person kBand[] = {
@@ -302,7 +374,8 @@ void stageScene(QPainter& p, QRectF r, QColor light, Rng& rng, bool withCrowd) {
   person(p, QPointF(r.left() + w * 0.5, floorY - h * 0.08), fh * 0.8, kBand[3]);
   drums(p, QPointF(r.left() + w * 0.5, floorY + h * 0.01), fh * 0.42, light.darker(110));
   person(p, QPointF(r.left() + w * rng.range(0.18, 0.26), floorY + h * 0.05), fh, kBand[1], rng.range(-5, 5));
-  person(p, QPointF(r.left() + w * rng.range(0.44, 0.5), floorY + h * 0.08), fh * 1.05, kBand[0], rng.range(-2, 2));
+  person(p, QPointF(r.left() + w * rng.range(0.44, 0.5), floorY + h * 0.08), fh * 1.05, kBand[0],
+         rng.range(-2, 2));
   person(p, QPointF(r.left() + w * rng.range(0.72, 0.8), floorY + h * 0.05), fh, kBand[2], rng.range(-5, 5));
   // haze
   p.setPen(Qt::NoPen);
@@ -336,7 +409,8 @@ void studioScene(QPainter& p, QRectF r, QColor wall, Rng& rng) {
   const int cols = 7, rows = 4;
   for (int i = 0; i < cols; ++i)
     for (int j = 0; j < rows; ++j) {
-      QRectF cell(r.left() + w * i / cols + 2, r.top() + h * 0.6 * j / rows + 2, w / cols - 4, h * 0.6 / rows - 4);
+      QRectF cell(r.left() + w * i / cols + 2, r.top() + h * 0.6 * j / rows + 2, w / cols - 4,
+                  h * 0.6 / rows - 4);
       QLinearGradient g(cell.topLeft(), cell.bottomRight());
       g.setColorAt(0, wall.lighter(110 + rng.below(20)));
       g.setColorAt(1, wall.darker(130));
@@ -352,8 +426,9 @@ void studioScene(QPainter& p, QRectF r, QColor wall, Rng& rng) {
   for (int i = 0; i < 40; ++i) {
     p.setPen(Qt::NoPen);
     p.setBrush(rng.below(3) ? QColor(90, 220, 120) : QColor(240, 90, 60));
-    p.drawEllipse(QPointF(win.left() + rng.unit() * win.width(), win.bottom() - rng.range(0.05, 0.3) * win.height()),
-                  1.2, 1.2);
+    p.drawEllipse(
+        QPointF(win.left() + rng.unit() * win.width(), win.bottom() - rng.range(0.05, 0.3) * win.height()),
+        1.2, 1.2);
   }
   // floor with a rug
   const double floorY = r.top() + h * 0.62;
@@ -369,7 +444,8 @@ void studioScene(QPainter& p, QRectF r, QColor wall, Rng& rng) {
   person(p, QPointF(r.left() + w * 0.36, floorY + h * 0.3), h * 0.62, singer);
   p.setPen(QPen(QColor(20, 20, 20), h * 0.012));
   p.setBrush(Qt::NoBrush);
-  p.drawArc(QRectF(r.left() + w * 0.36 - h * 0.045, floorY + h * 0.3 - h * 0.625, h * 0.09, h * 0.09), 0, 180 * 16);
+  p.drawArc(QRectF(r.left() + w * 0.36 - h * 0.045, floorY + h * 0.3 - h * 0.625, h * 0.09, h * 0.09), 0,
+            180 * 16);
   Person guitarist = kBand[1];
   guitarist.clothes = QColor(60, 100, 70);
   person(p, QPointF(r.left() + w * 0.7, floorY + h * 0.34), h * 0.55, guitarist, 3);
@@ -420,8 +496,9 @@ void outdoorScene(QPainter& p, QRectF r, QColor sky, Rng& rng, bool closeUp) {
     }
   }
   // the band, or two or three of them near the camera, in whatever they wore that day
-  const QColor wear[] = {QColor(40, 70, 120), QColor(150, 30, 30),  QColor(35, 35, 40),  QColor(200, 190, 170),
-                         QColor(70, 110, 70), QColor(120, 80, 140), QColor(190, 120, 40), QColor(90, 90, 95)};
+  const QColor wear[] = {QColor(40, 70, 120),   QColor(150, 30, 30), QColor(35, 35, 40),
+                         QColor(200, 190, 170), QColor(70, 110, 70), QColor(120, 80, 140),
+                         QColor(190, 120, 40),  QColor(90, 90, 95)};
   const QColor hair[] = {QColor(30, 22, 18), QColor(90, 60, 30), QColor(170, 120, 60), QColor(15, 15, 15)};
   const int count = closeUp ? 1 + rng.below(3) : 4;
   const double fh = closeUp ? h * (count == 1 ? 1.85 : 1.55) : h * 0.78;
@@ -480,7 +557,8 @@ void art(QPainter& p, QRectF r, const Record& rec, quint64 seed) {
         p.fillRect(b, ground.darker(150 + rng.below(80)));
         for (double wy = b.top() + 4; wy < b.bottom() - 4; wy += h * 0.025)
           for (double wx = b.left() + 3; wx < b.right() - 3; wx += w * 0.018)
-            if (rng.below(3) == 0) p.fillRect(QRectF(wx, wy, w * 0.008 + 1, h * 0.01 + 1), QColor(255, 220, 140));
+            if (rng.below(3) == 0)
+              p.fillRect(QRectF(wx, wy, w * 0.008 + 1, h * 0.01 + 1), QColor(255, 220, 140));
         x += bw;
       }
       break;
@@ -581,9 +659,7 @@ void art(QPainter& p, QRectF r, const Record& rec, quint64 seed) {
       p.drawEllipse(sun.center(), w * 0.16, w * 0.16);
       break;
     }
-    case Art::Stage:
-      stageScene(p, r, accent, rng, true);
-      break;
+    case Art::Stage: stageScene(p, r, accent, rng, true); break;
     case Art::Grid: {
       p.fillRect(r, QColor(235, 228, 212));
       const int n = 4;
@@ -595,7 +671,8 @@ void art(QPainter& p, QRectF r, const Record& rec, quint64 seed) {
           switch (rng.below(3)) {
             case 0: p.drawRect(cell.adjusted(2, 2, -2, -2)); break;
             case 1: p.drawEllipse(cell.adjusted(4, 4, -4, -4)); break;
-            default: p.drawPie(cell.adjusted(2, 2, -2, -2).translated(-cell.width() / 2, 0), -90 * 16, 180 * 16);
+            default:
+              p.drawPie(cell.adjusted(2, 2, -2, -2).translated(-cell.width() / 2, 0), -90 * 16, 180 * 16);
           }
         }
       break;
@@ -649,12 +726,13 @@ void barcode(QPainter& p, QRectF r, Rng& rng) {
   }
 }
 
-const char* const kVenues[] = {"Teatro delle Vele", "Circolo Arcobaleno", "Sala Nettuno", "Arena del Porto",
-                               "Club Lunetta", "Piazza Grande", "Palazzetto Verde", "Cortile dei Gelsi"};
-const char* const kCities[] = {"Bologna", "Ferrara", "Ravenna", "Rimini", "Padova", "Verona", "Trieste", "Parma",
-                               "Modena", "Mantova"};
-const char* const kMonths[] = {"gennaio", "febbraio", "marzo", "aprile", "maggio", "giugno",
-                               "luglio", "agosto", "settembre", "ottobre", "novembre", "dicembre"};
+const char* const kVenues[] = {"Teatro delle Vele", "Circolo Arcobaleno", "Sala Nettuno",
+                               "Arena del Porto",   "Club Lunetta",       "Piazza Grande",
+                               "Palazzetto Verde",  "Cortile dei Gelsi"};
+const char* const kCities[] = {"Bologna", "Ferrara", "Ravenna", "Rimini", "Padova",
+                               "Verona",  "Trieste", "Parma",   "Modena", "Mantova"};
+const char* const kMonths[] = {"gennaio", "febbraio", "marzo",     "aprile",  "maggio",   "giugno",
+                               "luglio",  "agosto",   "settembre", "ottobre", "novembre", "dicembre"};
 
 }  // namespace
 
@@ -671,7 +749,8 @@ bool loadFonts() {
   load("/usr/share/fonts/truetype/liberation2/LiberationSerif-Italic.ttf");
   gFamilyCond = load("/usr/share/fonts/truetype/liberation2/LiberationSans-Bold.ttf");
   load("/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf");
-  return !gFamilySans.isEmpty() && !gFamilyBlack.isEmpty() && !gFamilySerif.isEmpty() && !gFamilyCond.isEmpty();
+  return !gFamilySans.isEmpty() && !gFamilyBlack.isEmpty() && !gFamilySerif.isEmpty() &&
+         !gFamilyCond.isEmpty();
 }
 
 QImage frontCover(QSize size, const Record& rec, int layout) {
@@ -703,14 +782,16 @@ QImage frontCover(QSize size, const Record& rec, int layout) {
     case 2:  // art with a band of colour at the bottom
       art(p, r, rec, seedOf(rec));
       p.fillRect(QRectF(0, h * 0.78, w, h * 0.22), QColor(rec.colours[2]).darker(150));
-      logo(p, QRectF(w * 0.05, h * 0.8, w * 0.5, h * 0.09), QColor(250, 246, 236), Qt::AlignLeft | Qt::AlignVCenter);
+      logo(p, QRectF(w * 0.05, h * 0.8, w * 0.5, h * 0.09), QColor(250, 246, 236),
+           Qt::AlignLeft | Qt::AlignVCenter);
       text(p, QRectF(w * 0.05, h * 0.89, w * 0.9, h * 0.08), Qt::AlignLeft | Qt::AlignVCenter, title,
            fit(font(gFamilySans, h * 0.055, 400, true), title, w * 0.9), QColor(250, 246, 236));
       break;
     default: {  // art, the title large across it
       art(p, r, rec, seedOf(rec));
       p.fillRect(r, QColor(0, 0, 0, 50));
-      text(p, QRectF(w * 0.06, h * 0.35, w * 0.88, h * 0.3), Qt::AlignCenter | Qt::TextWordWrap, title.toUpper(),
+      text(p, QRectF(w * 0.06, h * 0.35, w * 0.88, h * 0.3), Qt::AlignCenter | Qt::TextWordWrap,
+           title.toUpper(),
            font(gFamilyBlack, std::min(h * 0.1, w * 1.5 / std::max<qsizetype>(6, title.size())), 900), ink);
       logo(p, QRectF(w * 0.2, h * 0.86, w * 0.6, h * 0.07), ink);
     }
@@ -740,9 +821,11 @@ QImage backCover(QSize size, const Record& rec) {
     p.save();
     p.translate(x + spine / 2, h / 2);
     p.rotate(side ? 90 : -90);
-    const QString s = QString("BRENNOW   \u2022   %1   \u2022   BRN %2").arg(title.toUpper()).arg(rec.number, 3, 10, QChar('0'));
-    text(p, QRectF(-h / 2, -spine / 2, h, spine), Qt::AlignCenter, s, fit(font(gFamilyCond, spine * 0.55, 700), s, h * 0.92),
-         QColor(250, 246, 236));
+    const QString s = QString("BRENNOW   \u2022   %1   \u2022   BRN %2")
+                          .arg(title.toUpper())
+                          .arg(rec.number, 3, 10, QChar('0'));
+    text(p, QRectF(-h / 2, -spine / 2, h, spine), Qt::AlignCenter, s,
+         fit(font(gFamilyCond, spine * 0.55, 700), s, h * 0.92), QColor(250, 246, 236));
     p.restore();
   }
   const QColor ink(245, 240, 228);
@@ -759,13 +842,14 @@ QImage backCover(QSize size, const Record& rec) {
     text(p, row, Qt::AlignLeft | Qt::AlignVCenter, QString("%1.  %2").arg(i + 1).arg(song), tf, ink);
     text(p, row, Qt::AlignRight | Qt::AlignVCenter, duration(rng), tf, ink.darker(125));
   }
-  const QString credits = QString::fromUtf8(
-                              "Testi e musiche: Brennow. Registrato e missato allo Studio Le Serre.\n"
-                              "\u2117 & \u00a9 %1 Brennow. Tutti i diritti riservati. BRN %2 \u2022 Made in Italy")
-                              .arg(rec.year)
-                              .arg(rec.number, 3, 10, QChar('0'));
-  text(p, QRectF(left, h * 0.84, w * 0.62, h * 0.12), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, credits,
-       font(gFamilySans, std::max(7.0, h * 0.026)), ink.darker(140));
+  const QString credits =
+      QString::fromUtf8(
+          "Testi e musiche: Brennow. Registrato e missato allo Studio Le Serre.\n"
+          "\u2117 & \u00a9 %1 Brennow. Tutti i diritti riservati. BRN %2 \u2022 Made in Italy")
+          .arg(rec.year)
+          .arg(rec.number, 3, 10, QChar('0'));
+  text(p, QRectF(left, h * 0.84, w * 0.62, h * 0.12), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap,
+       credits, font(gFamilySans, std::max(7.0, h * 0.026)), ink.darker(140));
   barcode(p, QRectF(w - spine - w * 0.22, h * 0.83, w * 0.17, h * 0.12), rng);
   p.end();
   grain(img, seedOf(rec) * 37, 8);
@@ -842,14 +926,23 @@ QImage poster(QSize size, const Record& rec, int kind, int seed) {
   } else if (kind == 1) {  // one concert: the band on stage, the venue, the night
     stageScene(p, QRectF(w * 0.06, w * 0.06, w * 0.88, h * 0.46), hot, rng, false);
     logo(p, QRectF(w * 0.06, h * 0.56, w * 0.88, h * 0.11), QColor(190, 40, 30));
-    text(p, QRectF(0, h * 0.67, w, h * 0.05), Qt::AlignCenter, "in concerto", font(gFamilySerif, h * 0.045, 400, true), ink);
+    text(p, QRectF(0, h * 0.67, w, h * 0.05), Qt::AlignCenter, "in concerto",
+         font(gFamilySerif, h * 0.045, 400, true), ink);
     const int day = 1 + rng.below(28), month = rng.below(12);
-    const QString when = QString("sabato %1 %2 %3 \u2022 ore 21.30").arg(day).arg(kMonths[month]).arg(rec.year);
-    const QString where = QString("%1 \u2022 %2").arg(kVenues[seed % std::size(kVenues)]).arg(kCities[seed % std::size(kCities)]);
-    text(p, QRectF(w * 0.05, h * 0.76, w * 0.9, h * 0.05), Qt::AlignCenter, when, fit(font(gFamilyCond, h * 0.032, 700), when, w * 0.9), ink);
-    text(p, QRectF(w * 0.05, h * 0.82, w * 0.9, h * 0.05), Qt::AlignCenter, where, fit(font(gFamilySans, h * 0.032), where, w * 0.9), ink);
-    text(p, QRectF(w * 0.05, h * 0.89, w * 0.9, h * 0.05), Qt::AlignCenter, "ingresso L. 20.000 \u2022 prevendite nei soliti posti",
-         fit(font(gFamilySans, h * 0.025, 400, true), "ingresso L. 20.000 \u2022 prevendite nei soliti posti", w * 0.9), ink);
+    const QString when =
+        QString("sabato %1 %2 %3 \u2022 ore 21.30").arg(day).arg(kMonths[month]).arg(rec.year);
+    const QString where = QString("%1 \u2022 %2")
+                              .arg(kVenues[seed % std::size(kVenues)])
+                              .arg(kCities[seed % std::size(kCities)]);
+    text(p, QRectF(w * 0.05, h * 0.76, w * 0.9, h * 0.05), Qt::AlignCenter, when,
+         fit(font(gFamilyCond, h * 0.032, 700), when, w * 0.9), ink);
+    text(p, QRectF(w * 0.05, h * 0.82, w * 0.9, h * 0.05), Qt::AlignCenter, where,
+         fit(font(gFamilySans, h * 0.032), where, w * 0.9), ink);
+    text(p, QRectF(w * 0.05, h * 0.89, w * 0.9, h * 0.05), Qt::AlignCenter,
+         "ingresso L. 20.000 \u2022 prevendite nei soliti posti",
+         fit(font(gFamilySans, h * 0.025, 400, true), "ingresso L. 20.000 \u2022 prevendite nei soliti posti",
+             w * 0.9),
+         ink);
   } else {  // the new record: its cover, big, on a plain sheet
     const double s = w * 0.78;
     p.fillRect(QRectF((w - s) / 2 + 4, h * 0.2 + 5, s, s), QColor(0, 0, 0, 90));
@@ -909,7 +1002,8 @@ QImage videoStill(QSize size, const Shot& shot) {
     QRgb* line = reinterpret_cast<QRgb*>(img.scanLine(y));
     const int lift = y % 2 ? 6 : 0;
     for (int x = 0; x < img.width(); ++x)
-      line[x] = qRgb(std::min(255, qRed(line[x]) * 9 / 10 + 14 + lift), std::min(255, qGreen(line[x]) * 9 / 10 + 12 + lift),
+      line[x] = qRgb(std::min(255, qRed(line[x]) * 9 / 10 + 14 + lift),
+                     std::min(255, qGreen(line[x]) * 9 / 10 + 12 + lift),
                      std::min(255, qBlue(line[x]) * 9 / 10 + 18 + lift));
   }
   grain(img, quint64(shot.seed) * 61, 6);
@@ -932,14 +1026,18 @@ QImage ticket(QSize size, int seed) {
   const QColor ink(40, 30, 25);
   const double lh = t.height() * 0.13;
   const int day = 1 + rng.below(28);
-  const QString lines[] = {
-      "in concerto",
-      QString("%1 \u2022 %2").arg(kVenues[seed % std::size(kVenues)]).arg(kCities[(seed * 3) % std::size(kCities)]),
-      QString("%1 %2 1998 \u2022 ore 21.00").arg(day).arg(kMonths[(seed * 5) % 12]),
-      "Ingresso L. 25.000 \u2022 posto unico"};
+  const QString lines[] = {"in concerto",
+                           QString("%1 \u2022 %2")
+                               .arg(kVenues[seed % std::size(kVenues)])
+                               .arg(kCities[(seed * 3) % std::size(kCities)]),
+                           QString("%1 %2 1998 \u2022 ore 21.00").arg(day).arg(kMonths[(seed * 5) % 12]),
+                           "Ingresso L. 25.000 \u2022 posto unico"};
   for (int i = 0; i < 4; ++i)
-    text(p, QRectF(t.left() + 5, t.top() + t.height() * 0.25 + i * lh, stub - t.left() - 10, lh), Qt::AlignLeft | Qt::AlignVCenter,
-         lines[i], fit(font(i == 0 ? gFamilySerif : gFamilySans, lh * 0.75, 400, i == 0), lines[i], stub - t.left() - 10), ink);
+    text(p, QRectF(t.left() + 5, t.top() + t.height() * 0.25 + i * lh, stub - t.left() - 10, lh),
+         Qt::AlignLeft | Qt::AlignVCenter, lines[i],
+         fit(font(i == 0 ? gFamilySerif : gFamilySans, lh * 0.75, 400, i == 0), lines[i],
+             stub - t.left() - 10),
+         ink);
   const QString number = QString("N. %1").arg(100 + rng.below(900), 4, 10, QChar('0'));
   p.save();
   p.translate(stub + t.width() * 0.12, t.center().y());
@@ -947,7 +1045,8 @@ QImage ticket(QSize size, int seed) {
   text(p, QRectF(-t.height() / 2, -t.width() * 0.1, t.height(), t.width() * 0.2), Qt::AlignCenter, number,
        fit(font(gFamilyCond, t.width() * 0.07, 700), number, t.height() * 0.8), QColor(170, 40, 40));
   p.restore();
-  barcode(p, QRectF(t.left() + 5, t.bottom() - t.height() * 0.18, (stub - t.left()) * 0.5, t.height() * 0.15), rng);
+  barcode(p, QRectF(t.left() + 5, t.bottom() - t.height() * 0.18, (stub - t.left()) * 0.5, t.height() * 0.15),
+          rng);
   p.end();
   grain(img, quint64(seed) * 67, 7);
   return img;

@@ -13,7 +13,7 @@ enum class Art { Sunset, Skyline, Bokeh, Waves, Rings, Stars, Stripes, Stage, Gr
 struct Record {
   const char* title;
   int year;
-  int number;       // catalogue number
+  int number;  // catalogue number
   Art art;
   QRgb colours[4];  // sky, ground, accent, ink
   int firstTrack;   // into the song list

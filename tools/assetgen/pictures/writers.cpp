@@ -1,7 +1,6 @@
 #include "writers.h"
 
 #include <QHash>
-
 #include <algorithm>
 #include <map>
 #include <vector>
