@@ -245,7 +245,9 @@ Shape readShape(Bits& b, int version) {
   Shape shape;
   shape.bounds = readRect(b);
   LayerEdges cur;
-  cur.reset(readFills(b, version), readLines(b, version));
+  auto fills = readFills(b, version);
+  auto lines = readLines(b, version);
+  cur.reset(std::move(fills), std::move(lines));
   uint8_t nbits = b.u8();
   int fillBits = nbits >> 4, lineBits = nbits & 0x0F;
   QPoint pen(0, 0);
@@ -265,9 +267,9 @@ Shape readShape(Bits& b, int version) {
       if (flags & 0x10) {
         cur.finish(shape);
         b.align();
-        auto fills = readFills(b, version);
-        auto lines = readLines(b, version);
-        cur.reset(std::move(fills), std::move(lines));
+        auto newFills = readFills(b, version);
+        auto newLines = readLines(b, version);
+        cur.reset(std::move(newFills), std::move(newLines));
         nbits = b.u8();
         fillBits = nbits >> 4;
         lineBits = nbits & 0x0F;
