@@ -41,7 +41,7 @@ const Record kRecords[] = {
     {"Polvere e Neon", 1999, 19, Art::Grid, {0xD1495B, 0x00798C, 0xEDAE49, 0x1D1D1D}, 0, 0},
     {"Le Canzoni del Faro", 2000, 20, Art::Sunset, {0x5B7DB1, 0x1C2541, 0xF7A072, 0xFFFFFF}, 0, 0},
     {"Eco Lontana", 2000, 21, Art::Rings, {0x8E7DBE, 0x2E1F47, 0xF2D0A4, 0xFFFFFF}, 0, 0},
-    {"Tramontana", 2001, 22, Art::Waves, {0x89A7C2, 0x203040, 0xFFFFFF, 0x0E1A24}, 0, 0},
+    {"Tramontana", 2001, 22, Art::Waves, {0x89A7C2, 0x203040, 0xFFFFFF, 0xF4F6F8}, 0, 0},
     {"Sale e Miele", 2001, 23, Art::Bokeh, {0xE0A458, 0x3D2B1F, 0xFFDAB9, 0xFFFFFF}, 0, 0},
     {"Ultimo Treno", 2002, 24, Art::Skyline, {0x5E3B6F, 0x1A0F24, 0xF28F3B, 0xFFFFFF}, 0, 0},
     {"Neve a Maggio", 2002, 25, Art::Mountains, {0xC9D6DF, 0x52616B, 0xF3B5C0, 0x1E2022}, 0, 0},

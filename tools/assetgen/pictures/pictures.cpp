@@ -131,6 +131,14 @@ void text(QPainter& p, const QRectF& r, int flags, const QString& s, const QFont
   p.drawText(r, flags, s);
 }
 
+// Text over a picture: a soft edge of the opposite lightness keeps it readable.
+void textOver(QPainter& p, const QRectF& r, int flags, const QString& s, const QFont& f, QColor c) {
+  QColor edge = c.lightness() > 128 ? QColor(0, 0, 0, 70) : QColor(255, 255, 255, 70);
+  for (const QPointF d : {QPointF(1, 1), QPointF(-1, 1), QPointF(1, -1), QPointF(-1, -1)})
+    text(p, r.translated(d), flags, s, f, edge);
+  text(p, r, flags, s, f, c);
+}
+
 QString spaced(const QString& s) {
   QString out;
   for (QChar c : s) {
@@ -706,9 +714,10 @@ void art(QPainter& p, QRectF r, const Record& rec, quint64 seed) {
   p.restore();
 }
 
-void logo(QPainter& p, const QRectF& r, QColor c, int flags = Qt::AlignCenter) {
+void logo(QPainter& p, const QRectF& r, QColor c, int flags = Qt::AlignCenter, bool over = false) {
   const QString name = spaced("BRENNOW");
-  text(p, r, flags, name, fit(font(gFamilyBlack, r.height() * 0.8, 900), name, r.width()), c);
+  (over ? textOver : text)(p, r, flags, name, fit(font(gFamilyBlack, r.height() * 0.8, 900), name, r.width()),
+                           c);
 }
 
 QString duration(Rng& rng) {
@@ -764,9 +773,9 @@ QImage frontCover(QSize size, const Record& rec, int layout) {
   switch (layout % 4) {
     case 0:  // art full bleed, name on top, title below it
       art(p, r, rec, seedOf(rec));
-      logo(p, QRectF(w * 0.08, h * 0.05, w * 0.84, h * 0.1), ink);
-      text(p, QRectF(w * 0.05, h * 0.15, w * 0.9, h * 0.1), Qt::AlignCenter, title,
-           fit(font(gFamilySerif, h * 0.07, 400, true), title, w * 0.9), ink);
+      logo(p, QRectF(w * 0.08, h * 0.05, w * 0.84, h * 0.1), ink, Qt::AlignCenter, true);
+      textOver(p, QRectF(w * 0.05, h * 0.15, w * 0.9, h * 0.1), Qt::AlignCenter, title,
+               fit(font(gFamilySerif, h * 0.07, 400, true), title, w * 0.9), ink);
       break;
     case 1: {  // art in a frame on a plain sleeve
       const QColor sleeve = QColor(rec.colours[3]).lightness() > 128 ? QColor(rec.colours[1]).darker(140)
@@ -790,10 +799,11 @@ QImage frontCover(QSize size, const Record& rec, int layout) {
     default: {  // art, the title large across it
       art(p, r, rec, seedOf(rec));
       p.fillRect(r, QColor(0, 0, 0, 50));
-      text(p, QRectF(w * 0.06, h * 0.35, w * 0.88, h * 0.3), Qt::AlignCenter | Qt::TextWordWrap,
-           title.toUpper(),
-           font(gFamilyBlack, std::min(h * 0.1, w * 1.5 / std::max<qsizetype>(6, title.size())), 900), ink);
-      logo(p, QRectF(w * 0.2, h * 0.86, w * 0.6, h * 0.07), ink);
+      textOver(p, QRectF(w * 0.06, h * 0.35, w * 0.88, h * 0.3), Qt::AlignCenter | Qt::TextWordWrap,
+               title.toUpper(),
+               font(gFamilyBlack, std::min(h * 0.1, w * 1.5 / std::max<qsizetype>(6, title.size())), 900),
+               ink);
+      logo(p, QRectF(w * 0.2, h * 0.86, w * 0.6, h * 0.07), ink, Qt::AlignCenter, true);
     }
   }
   p.end();
