@@ -6,6 +6,7 @@
 #include <QStyleOptionSlider>
 #include <QtTest>
 
+#include "assets/manifest.h"
 #include "built_form.h"
 
 using gallerytest::BuiltForm;
@@ -78,6 +79,70 @@ class GalleryTest : public QObject {
   Q_OBJECT
 
  private slots:
+  // ---- the catalogue as built
+
+  // Every page picture at its picture's own size plus its border, inside its page and inside
+  // the window; only the nine pairs overlap.
+  void picturesWholeAndInPlace() {
+    BuiltForm b;
+    const QRect client = b.form().widget()->rect();
+    std::set<std::pair<std::string, std::string>> overlapping;
+    for (int i = 0; i < 50; ++i) {
+      const std::string f = "F(" + std::to_string(i) + ")";
+      std::vector<tk::PictureBox*> boxes;
+      for (tk::Control* c : b.form().children(&b.get(f)))
+        if (c->kind() == tk::Kind::PictureBox) boxes.push_back(static_cast<tk::PictureBox*>(c));
+      for (tk::PictureBox* box : boxes) {
+        const std::string n = gallerytest::nameOf(*box);
+        const assets::Asset& file = assets::asset(*box->record().picture);
+        QVERIFY2(!box->picture().isNull(), n.c_str());
+        QCOMPARE(box->picture().size(), QSize(file.width, file.height));
+        const int border = box->borderWidth();
+        QCOMPARE(box->widget()->size(), QSize(file.width + 2 * border, file.height + 2 * border));
+        QVERIFY2(box->widget()->parentWidget()->rect().contains(box->widget()->geometry()),
+                 n.c_str());
+        const QRect inWindow(box->widget()->mapTo(b.form().widget(), QPoint(0, 0)),
+                             box->widget()->size());
+        QVERIFY2(client.contains(inWindow), n.c_str());
+      }
+      for (std::size_t x = 0; x < boxes.size(); ++x)
+        for (std::size_t y = x + 1; y < boxes.size(); ++y)
+          if (boxes[x]->widget()->geometry().intersects(boxes[y]->widget()->geometry()))
+            overlapping.insert({gallerytest::nameOf(*boxes[x]), gallerytest::nameOf(*boxes[y])});
+    }
+    // In stored order, each pair as its page holds it.
+    const std::set<std::pair<std::string, std::string>> pairs = {
+        {"bac(0)", "fro(0)"}, {"fro(1)", "bac(1)"},     {"fro(2)", "bac(2)"},
+        {"bac(3)", "fro(3)"}, {"bac(4)", "fro(4)"},     {"fro(6)", "bac(6)"},
+        {"bac(5)", "fro(5)"}, {"Picture27", "fro(14)"}, {"Picture11", "Picture12"}};
+    QCOMPARE(overlapping, pairs);
+  }
+
+  // The progressive JPEG files and the GIF show pixel for pixel as decoded.
+  void unusualPicturesShowWhole_data() {
+    QTest::addColumn<QString>("picture");
+    QTest::addColumn<int>("page");
+    QTest::newRow("progressive Picture2") << "Picture2" << 15;
+    QTest::newRow("progressive Picture4") << "Picture4" << 16;
+    QTest::newRow("GIF Picture7") << "Picture7" << 49;
+    QTest::newRow("baseline fro(0)") << "fro(0)" << 0;
+  }
+  void unusualPicturesShowWhole() {
+    QFETCH(QString, picture);
+    QFETCH(int, page);
+    BuiltForm b;
+    b.clickOn("Command1");
+    b.scrollBar().setValue(int16_t(page));
+    auto& box = b.get<tk::PictureBox>(picture.toStdString());
+    const int border = box.borderWidth();
+    const QRect shown(box.widget()->mapTo(b.form().widget(), QPoint(border, border)),
+                      box.picture().size());
+    const QImage grabbed =
+        b.form().widget()->grab(shown).toImage().convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(grabbed.size(), box.picture().size());
+    QVERIFY(grabbed == box.picture().convertToFormat(QImage::Format_RGB32));
+  }
+
   // ---- the two views
 
   void startState() {
