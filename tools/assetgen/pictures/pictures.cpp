@@ -197,9 +197,13 @@ void begin(QPainter& p) {
 
 enum class Holds { Nothing, Guitar, Bass, Mic, Sticks };
 
+enum class Hair { Short, Long, Curly, Cap };
+
 struct Person {
   QColor clothes, trousers, skin, hair;
   Holds holds;
+  Hair style;
+  bool glasses;
 };
 
 void person(QPainter& p, QPointF feet, double h, const Person& who, double lean = 0) {
@@ -209,6 +213,10 @@ void person(QPainter& p, QPointF feet, double h, const Person& who, double lean 
   p.rotate(lean);
   p.translate(-x, -feet.y());
   p.setPen(Qt::NoPen);
+  if (who.style == Hair::Long) {  // falls behind the shoulders
+    p.setBrush(who.hair);
+    p.drawRoundedRect(QRectF(x - 0.075 * h, top + 0.01 * h, 0.15 * h, 0.22 * h), 0.05 * h, 0.05 * h);
+  }
   // legs
   p.setBrush(who.trousers);
   p.drawRoundedRect(QRectF(x - 0.095 * h, top + 0.48 * h, 0.08 * h, 0.52 * h), 0.02 * h, 0.02 * h);
@@ -218,8 +226,10 @@ void person(QPainter& p, QPointF feet, double h, const Person& who, double lean 
   p.drawEllipse(QRectF(x + 0.01 * h, top + 0.97 * h, 0.11 * h, 0.04 * h));
   // body
   QPainterPath body;
-  body.moveTo(x - 0.12 * h, top + 0.17 * h);
-  body.lineTo(x + 0.12 * h, top + 0.17 * h);
+  body.moveTo(x - 0.125 * h, top + 0.21 * h);
+  body.quadTo(x - 0.125 * h, top + 0.165 * h, x - 0.07 * h, top + 0.163 * h);
+  body.lineTo(x + 0.07 * h, top + 0.163 * h);
+  body.quadTo(x + 0.125 * h, top + 0.165 * h, x + 0.125 * h, top + 0.21 * h);
   body.lineTo(x + 0.1 * h, top + 0.52 * h);
   body.lineTo(x - 0.1 * h, top + 0.52 * h);
   body.closeSubpath();
@@ -232,11 +242,26 @@ void person(QPainter& p, QPointF feet, double h, const Person& who, double lean 
   p.setBrush(who.skin.darker(115));
   p.drawRect(QRectF(x - 0.025 * h, top + 0.115 * h, 0.05 * h, 0.06 * h));
   p.setBrush(who.hair);
-  p.drawEllipse(QRectF(x - 0.062 * h, top - 0.005 * h, 0.124 * h, 0.1 * h));
+  if (who.style != Hair::Cap) p.drawEllipse(QRectF(x - 0.062 * h, top - 0.005 * h, 0.124 * h, 0.1 * h));
   p.setBrush(who.skin);
   p.drawEllipse(QRectF(x - 0.052 * h, top + 0.015 * h, 0.104 * h, 0.12 * h));
   p.setBrush(who.hair);
-  p.drawChord(QRectF(x - 0.058 * h, top + 0.0 * h, 0.116 * h, 0.08 * h), 0, 180 * 16);
+  switch (who.style) {
+    case Hair::Short:
+    case Hair::Long: p.drawChord(QRectF(x - 0.058 * h, top, 0.116 * h, 0.08 * h), 0, 180 * 16); break;
+    case Hair::Curly:
+      for (int i = 0; i < 7; ++i) {
+        const double a = kPi * (0.05 + 0.9 * i / 6.0);
+        p.drawEllipse(QPointF(x + std::cos(a) * 0.055 * h, top + 0.045 * h - std::sin(a) * 0.04 * h),
+                      0.024 * h, 0.024 * h);
+      }
+      break;
+    case Hair::Cap:
+      p.drawChord(QRectF(x - 0.06 * h, top - 0.01 * h, 0.12 * h, 0.1 * h), 0, 180 * 16);
+      p.setBrush(who.hair.lighter(140));
+      p.drawRect(QRectF(x - 0.06 * h, top + 0.032 * h, 0.12 * h, 0.014 * h));
+      break;
+  }
   if (h > 150) {  // near enough to see a face
     const QColor dark = who.skin.darker(230);
     p.setBrush(who.skin.darker(108));
@@ -252,7 +277,17 @@ void person(QPainter& p, QPointF feet, double h, const Person& who, double lean 
     p.drawLine(QPointF(x, top + 0.075 * h), QPointF(x - 0.005 * h, top + 0.092 * h));
     p.setPen(QPen(QColor(150, 70, 60), 0.005 * h, Qt::SolidLine, Qt::RoundCap));
     p.drawArc(QRectF(x - 0.016 * h, top + 0.094 * h, 0.032 * h, 0.012 * h), 200 * 16, 140 * 16);
+    if (who.glasses) {
+      p.setPen(QPen(QColor(25, 25, 25), 0.005 * h));
+      p.setBrush(QColor(255, 255, 255, 40));
+      p.drawEllipse(QPointF(x - 0.021 * h, top + 0.07 * h), 0.016 * h, 0.013 * h);
+      p.drawEllipse(QPointF(x + 0.021 * h, top + 0.07 * h), 0.016 * h, 0.013 * h);
+      p.drawLine(QPointF(x - 0.005 * h, top + 0.068 * h), QPointF(x + 0.005 * h, top + 0.068 * h));
+    }
     p.setPen(Qt::NoPen);
+    // shirt under the jacket
+    p.setBrush(QColor(235, 232, 225));
+    p.drawRect(QRectF(x - 0.022 * h, top + 0.17 * h, 0.044 * h, 0.33 * h));
     // collar
     p.setBrush(who.clothes.darker(150));
     QPolygonF collar;
@@ -327,11 +362,16 @@ void drums(QPainter& p, QPointF base, double s, QColor shell) {
        font(gFamilyBlack, 0.085 * s, 900), shell.darker(150));
 }
 
+// The four of them: singer, guitar, bass, drums.
 const Person kBand[] = {
-    {QColor(40, 40, 48), QColor(30, 30, 40), QColor(232, 190, 160), QColor(60, 40, 25), Holds::Mic},
-    {QColor(150, 30, 30), QColor(40, 40, 60), QColor(220, 175, 140), QColor(20, 18, 16), Holds::Guitar},
-    {QColor(210, 200, 180), QColor(50, 45, 40), QColor(240, 200, 170), QColor(170, 120, 60), Holds::Bass},
-    {QColor(40, 80, 120), QColor(35, 35, 35), QColor(200, 150, 120), QColor(40, 28, 20), Holds::Sticks},
+    {QColor(40, 40, 48), QColor(30, 30, 40), QColor(232, 190, 160), QColor(60, 40, 25), Holds::Mic,
+     Hair::Short, false},
+    {QColor(150, 30, 30), QColor(40, 40, 60), QColor(220, 175, 140), QColor(20, 18, 16), Holds::Guitar,
+     Hair::Long, false},
+    {QColor(210, 200, 180), QColor(50, 45, 40), QColor(240, 200, 170), QColor(170, 120, 60), Holds::Bass,
+     Hair::Curly, true},
+    {QColor(40, 80, 120), QColor(35, 35, 35), QColor(200, 150, 120), QColor(70, 70, 80), Holds::Sticks,
+     Hair::Cap, false},
 };
 
 // ---- scenes ----
@@ -507,15 +547,15 @@ void outdoorScene(QPainter& p, QRectF r, QColor sky, Rng& rng, bool closeUp) {
   const QColor wear[] = {QColor(40, 70, 120),   QColor(150, 30, 30), QColor(35, 35, 40),
                          QColor(200, 190, 170), QColor(70, 110, 70), QColor(120, 80, 140),
                          QColor(190, 120, 40),  QColor(90, 90, 95)};
-  const QColor hair[] = {QColor(30, 22, 18), QColor(90, 60, 30), QColor(170, 120, 60), QColor(15, 15, 15)};
+  int members[] = {0, 1, 2, 3};
+  for (int i = 3; i > 0; --i) std::swap(members[i], members[rng.below(i + 1)]);
   const int count = closeUp ? 1 + rng.below(3) : 4;
   const double fh = closeUp ? h * (count == 1 ? 1.85 : 1.55) : h * 0.78;
   const double feet = closeUp ? r.top() + h * (count == 1 ? 1.95 : 1.62) : r.top() + h * 0.97;
   for (int i = 0; i < count; ++i) {
     const double px = count == 1 ? 0.5 : 0.15 + 0.7 * (i + 0.5) / count + rng.range(-0.03, 0.03);
-    Person who = kBand[rng.below(4)];
+    Person who = kBand[members[i]];
     who.clothes = wear[rng.below(8)];
-    who.hair = hair[rng.below(4)];
     who.holds = Holds::Nothing;
     person(p, QPointF(r.left() + w * px, feet), fh * rng.range(0.95, 1.03), who, rng.range(-3, 3));
   }
