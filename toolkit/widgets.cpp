@@ -3,7 +3,6 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QStyleOptionFocusRect>
 #include <qdrawutil.h>
 
 #include "toolkit/form.h"
@@ -105,11 +104,12 @@ void ButtonWidget::paintEvent(QPaintEvent*) {
   p.setPen(resolveColor(syscolor::kButtonText, pal));
   p.drawText(text, Qt::AlignCenter | Qt::TextSingleLine, caption_);
   if (hasFocus()) {
-    QStyleOptionFocusRect o;
-    o.initFrom(this);
-    o.rect = rect().adjusted(4, 4, -4, -4);
-    o.backgroundColor = face.color();
-    style()->drawPrimitive(QStyle::PE_FrameFocusRect, &o, &p, this);
+    // The desktop the buttons were made for marks the focus with a dotted line inside the edge.
+    QPen dots(resolveColor(syscolor::kButtonText, pal), 1);
+    dots.setDashPattern({1, 1});
+    p.setPen(dots);
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(rect().adjusted(4, 4, -5, -5));
   }
 }
 
