@@ -61,11 +61,11 @@ class Player : public QWidget {
   QImage grabFrame() const;
   void render(QPainter& painter) const;
 
+  QSize sizeHint() const override;  // the movie's frame
   Mixer& mixer() { return *mixer_; }
   bool audioDeviceOpen() const;
 
  protected:
-  QSize sizeHint() const override;
   void paintEvent(QPaintEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
