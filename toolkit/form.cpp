@@ -47,8 +47,14 @@ class PictureDecoder {
 
  private:
   void work() {
-    for (size_t i; (i = next_.fetch_add(1)) < files_.size();)
-      images_[i] = QImage::fromData(readAsset(files_[i]));
+    for (size_t i; (i = next_.fetch_add(1)) < files_.size();) {
+      QImage image = QImage::fromData(readAsset(files_[i]));
+      // Into the screen's format here, once, rather than at every paint.
+      const QImage::Format screen =
+          image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
+      if (!image.isNull() && image.format() != screen) image.convertTo(screen);
+      images_[i] = std::move(image);
+    }
   }
   void join() {
     for (std::thread& t : threads_) t.join();

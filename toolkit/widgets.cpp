@@ -10,7 +10,11 @@
 
 namespace tk {
 
-FormWindow::FormWindow(uint32_t backColor) : backColor_(backColor) {}
+// Every surface here paints all of its rectangle, so Qt need not clear it first, and a
+// parent's repaint may leave out what its children cover.
+static void paintsItsWholeRect(QWidget* w) { w->setAttribute(Qt::WA_OpaquePaintEvent); }
+
+FormWindow::FormWindow(uint32_t backColor) : backColor_(backColor) { paintsItsWholeRect(this); }
 
 void FormWindow::paintEvent(QPaintEvent*) {
   QPainter p(this);
@@ -25,6 +29,7 @@ PictureWidget::PictureWidget(Form& form, Control& control, QWidget* parent, uint
       backColor_(backColor),
       border_(border),
       threeD_(threeD) {
+  paintsItsWholeRect(this);
   setFocusPolicy(Qt::StrongFocus);
 }
 
@@ -66,6 +71,7 @@ void PictureWidget::mouseReleaseEvent(QMouseEvent* e) {
 
 FrameWidget::FrameWidget(QWidget* parent, uint32_t backColor)
     : QWidget(parent), backColor_(backColor) {
+  paintsItsWholeRect(this);
   setFocusPolicy(Qt::NoFocus);
 }
 
@@ -76,6 +82,7 @@ void FrameWidget::paintEvent(QPaintEvent*) {
 
 ButtonWidget::ButtonWidget(QWidget* parent, QString caption, uint32_t backColor, bool graphical)
     : QPushButton(parent), caption_(std::move(caption)), backColor_(backColor), graphical_(graphical) {
+  paintsItsWholeRect(this);
   setFocusPolicy(Qt::StrongFocus);
   setAutoDefault(false);
   setAccessibleName(caption_);
@@ -120,6 +127,7 @@ LabelWidget::LabelWidget(QWidget* parent, QString caption, uint32_t backColor,
       backColor_(backColor),
       foreColor_(foreColor),
       alignment_(alignment) {
+  paintsItsWholeRect(this);
   setFocusPolicy(Qt::NoFocus);
 }
 
