@@ -49,9 +49,10 @@ class Program {
     process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process_.start(QStringLiteral(BRENNOW_PROGRAM), {});
   }
+  // Killed: how the program ends is not what these tests are about.
   ~Program() {
-    process_.terminate();
-    if (!process_.waitForFinished(30000)) process_.kill();
+    process_.kill();
+    process_.waitForFinished(30000);
   }
   bool running() {
     if (process_.waitForFinished(0) || process_.state() != QProcess::Running) {

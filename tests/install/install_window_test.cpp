@@ -51,7 +51,7 @@ void InstallWindowTest::installedProgramShowsItsWindowAndHandsOff() {
   QVERIFY2(desktop.waitForRecords(1), "the installed program handed nothing over");
   QCOMPARE(desktop.records(), (QList<QList<QByteArray>>{{"http://www.brennow.example/index.htm"}}));
 
-  program.terminate();
+  program.kill();
   QVERIFY(program.waitForFinished(30000));
   QVERIFY(desktop.waitUntilHandlersDone());
   QCOMPARE(desktop.records().size(), 1);
