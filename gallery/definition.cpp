@@ -79,7 +79,8 @@ constexpr int borderPixels(Edge edge) { return edge == Edge::FlatLine ? 1 : 0; }
 
 // AutoSize: the picture's own pixels plus the border on both sides.
 constexpr int16_t autoWidth(std::string_view file, Edge edge) {
-  return static_cast<int16_t>((assets::asset(file).width + 2 * borderPixels(edge)) * kTwipsPerPixel);
+  return static_cast<int16_t>((assets::asset(file).width + 2 * borderPixels(edge)) *
+                              kTwipsPerPixel);
 }
 constexpr int16_t autoHeight(std::string_view file, Edge edge) {
   return static_cast<int16_t>((assets::asset(file).height + 2 * borderPixels(edge)) *

@@ -463,8 +463,9 @@ class DefinitionTest : public QObject {
       }
       QCOMPARE(r.autoRedraw.value_or(false), r.name == "Picture2");
     }
-    QCOMPARE(borderless,
-             (std::set<std::string>{"Picture6", "Picture10", "Picture36", "Picture3", "Picture60"}));
+    const std::set<std::string> noBorder = {"Picture6", "Picture10", "Picture36", "Picture3",
+                                            "Picture60"};
+    QCOMPARE(borderless, noBorder);
     // Three boxes without border keep the default look; every bordered box is flat.
     QCOMPARE(int(notFlat.size()), 3);
     for (const std::string& n : notFlat) QVERIFY2(borderless.count(n), n.c_str());
