@@ -108,48 +108,57 @@ void Form1::turnRecord(tk::CommandButton& button, int16_t& flag, const PictureAt
 }
 
 void Form1::TAVRIN_Click() {
-  turnRecord(TAVRIN, tav, [this]() -> tk::PictureBox& { return fro(0); },
-             [this]() -> tk::PictureBox& { return bac(0); });
+  turnRecord(
+      TAVRIN, tav, [this]() -> tk::PictureBox& { return fro(0); },
+      [this]() -> tk::PictureBox& { return bac(0); });
 }
 
 void Form1::kestel_Click() {
-  turnRecord(kestel, kes, [this]() -> tk::PictureBox& { return fro(1); },
-             [this]() -> tk::PictureBox& { return bac(1); });
+  turnRecord(
+      kestel, kes, [this]() -> tk::PictureBox& { return fro(1); },
+      [this]() -> tk::PictureBox& { return bac(1); });
 }
 
 void Form1::mibo_Click() {
-  turnRecord(mibo, mib, [this]() -> tk::PictureBox& { return fro(2); },
-             [this]() -> tk::PictureBox& { return bac(2); });
+  turnRecord(
+      mibo, mib, [this]() -> tk::PictureBox& { return fro(2); },
+      [this]() -> tk::PictureBox& { return bac(2); });
 }
 
 void Form1::fenk_Click() {
-  turnRecord(fenk, fen, [this]() -> tk::PictureBox& { return fro(3); },
-             [this]() -> tk::PictureBox& { return bac(3); });
+  turnRecord(
+      fenk, fen, [this]() -> tk::PictureBox& { return fro(3); },
+      [this]() -> tk::PictureBox& { return bac(3); });
 }
 
 void Form1::lopa_Click() {
-  turnRecord(lopa, lop, [this]() -> tk::PictureBox& { return fro(4); },
-             [this]() -> tk::PictureBox& { return bac(4); });
+  turnRecord(
+      lopa, lop, [this]() -> tk::PictureBox& { return fro(4); },
+      [this]() -> tk::PictureBox& { return bac(4); });
 }
 
 void Form1::lop1_Click() {
-  turnRecord(lop1, lvb1, [this]() -> tk::PictureBox& { return fro(5); },
-             [this]() -> tk::PictureBox& { return bac(5); });
+  turnRecord(
+      lop1, lvb1, [this]() -> tk::PictureBox& { return fro(5); },
+      [this]() -> tk::PictureBox& { return bac(5); });
 }
 
 void Form1::lop2_Click() {
-  turnRecord(lop2, lvb2, [this]() -> tk::PictureBox& { return fro(6); },
-             [this]() -> tk::PictureBox& { return bac(6); });
+  turnRecord(
+      lop2, lvb2, [this]() -> tk::PictureBox& { return fro(6); },
+      [this]() -> tk::PictureBox& { return bac(6); });
 }
 
 void Form1::Vandel_Click() {
-  turnRecord(Vandel, van, [this]() -> tk::PictureBox& { return fro(14); },
-             [this]() -> tk::PictureBox& { return Picture27; });
+  turnRecord(
+      Vandel, van, [this]() -> tk::PictureBox& { return fro(14); },
+      [this]() -> tk::PictureBox& { return Picture27; });
 }
 
 void Form1::QORB_Click() {
-  turnRecord(QORB, QRB, [this]() -> tk::PictureBox& { return Picture11; },
-             [this]() -> tk::PictureBox& { return Picture12; });
+  turnRecord(
+      QORB, QRB, [this]() -> tk::PictureBox& { return Picture11; },
+      [this]() -> tk::PictureBox& { return Picture12; });
 }
 
 void Form1::Command2_Click() { GoURL(QString::fromUtf16(kSiteUrl)); }

@@ -1,11 +1,10 @@
 #pragma once
 // The gallery's one window: its controls come from the definition, its state is ten 16-bit
 // variables, and it reacts to fifteen events.
+#include <QString>
 #include <cstdint>
 #include <functional>
 #include <string>
-
-#include <QString>
 
 #include "toolkit/basic.h"
 #include "toolkit/controls.h"

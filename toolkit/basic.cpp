@@ -15,9 +15,7 @@ int16_t add16(int16_t a, int16_t b) {
 
 QString toText(int16_t value) { return QString::number(value); }
 
-bool textEqual(const QString& a, const QString& b) {
-  return a.compare(b, Qt::CaseSensitive) == 0;
-}
+bool textEqual(const QString& a, const QString& b) { return a.compare(b, Qt::CaseSensitive) == 0; }
 
 QString join(const QString& left, const QString& right) { return left + right; }
 

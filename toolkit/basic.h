@@ -1,10 +1,9 @@
 #pragma once
 // The few value operations handlers use: 16-bit truth values, checked 16-bit arithmetic and
 // text. Texts are QString; they become 8-bit bytes only on their way to an external call.
-#include <cstdint>
-
 #include <QByteArray>
 #include <QString>
+#include <cstdint>
 
 namespace tk {
 

@@ -7,7 +7,10 @@
 namespace tk {
 
 Control::Control(Form& form, const ControlRecord& record, Control* container)
-    : form_(form), record_(record), container_(container), visible_(record.visible.value_or(true)) {}
+    : form_(form),
+      record_(record),
+      container_(container),
+      visible_(record.visible.value_or(true)) {}
 
 Control::~Control() = default;
 
@@ -24,7 +27,8 @@ void Control::setVisible(int16_t value) {
 }
 
 Handle Control::hWnd() const {
-  if (kind() == Kind::Label) throw RuntimeError(438, "Object doesn't support this property or method");
+  if (kind() == Kind::Label)
+    throw RuntimeError(438, "Object doesn't support this property or method");
   return Handle(widget_->winId());
 }
 
@@ -32,8 +36,10 @@ bool Control::canTakeFocus() const {
   switch (kind()) {
     case Kind::Label:
     case Kind::Frame:
-    case Kind::Form: return false;
-    default: break;
+    case Kind::Form:
+      return false;
+    default:
+      break;
   }
   QWidget* w = widget_;
   if (kind() == Kind::ActiveX) {

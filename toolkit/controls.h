@@ -2,12 +2,11 @@
 // The built controls as handlers see them: the properties they read and write, with the
 // toolkit's value types (16-bit integers, -1/0 truth values, 0x00BBGGRR colours, QString texts).
 // Each control owns nothing; its surface is a Qt widget inside the form's window.
+#include <QImage>
+#include <QString>
 #include <cstdint>
 #include <map>
 #include <string_view>
-
-#include <QImage>
-#include <QString>
 
 #include "toolkit/definition.h"
 #include "toolkit/errors.h"
@@ -89,6 +88,7 @@ class PictureBox : public Control {
 class Frame : public Control {
  public:
   static constexpr Kind kKind = Kind::Frame;
+
  private:
   friend class Form;
   using Control::Control;
@@ -101,6 +101,7 @@ class CommandButton : public Control {
   void setCaption(const QString& caption);
   uint32_t BackColor() const;
   void setBackColor(uint32_t color);
+
  private:
   friend class Form;
   using Control::Control;
@@ -111,6 +112,7 @@ class Label : public Control {
   static constexpr Kind kKind = Kind::Label;
   QString Caption() const;
   void setCaption(const QString& caption);
+
  private:
   friend class Form;
   using Control::Control;
@@ -126,6 +128,7 @@ class HScrollBar : public Control {
   void setValue(int16_t value);
   int16_t SmallChange() const;
   int16_t LargeChange() const;
+
  private:
   friend class Form;
   using Control::Control;
@@ -140,6 +143,7 @@ class ActiveXControl : public Control {
   // The component's widget, or nullptr where no component is registered for the ProgID
   // (the control's place then holds an empty child window of its size).
   QWidget* component() const { return component_; }
+
  private:
   friend class Form;
   using Control::Control;

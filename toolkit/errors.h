@@ -1,11 +1,10 @@
 #pragma once
 // The toolkit's one run-time error. Handlers never catch it: it travels up to the event
 // boundary of the form, which shows it and ends the program.
+#include <QString>
 #include <cstdint>
 #include <exception>
 #include <string>
-
-#include <QString>
 
 namespace tk {
 
@@ -17,10 +16,10 @@ class RuntimeError : public std::exception {
   const std::string& description() const { return description_; }
   const char* what() const noexcept override { return what_.c_str(); }
 
-  static RuntimeError overflow();                // 6
-  static RuntimeError subscriptOutOfRange();     // 9
-  static RuntimeError fileNotFound();            // 53
-  static RuntimeError entryPointNotFound();      // 453
+  static RuntimeError overflow();             // 6
+  static RuntimeError subscriptOutOfRange();  // 9
+  static RuntimeError fileNotFound();         // 53
+  static RuntimeError entryPointNotFound();   // 453
 
  private:
   int number_;

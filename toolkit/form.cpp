@@ -1,15 +1,14 @@
 #include "toolkit/form.h"
 
+#include <QApplication>
+#include <QFile>
+#include <QIcon>
+#include <QMessageBox>
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <thread>
 #include <utility>
-
-#include <QApplication>
-#include <QFile>
-#include <QIcon>
-#include <QMessageBox>
 
 #include "toolkit/units.h"
 #include "toolkit/widgets_p.h"
@@ -80,7 +79,8 @@ const ComponentFactory* ComponentRegistry::find(std::string_view progId) const {
 
 void defaultErrorReaction(const RuntimeError& error) {
   const QString text = runtimeErrorMessage(error);
-  std::fprintf(stderr, "%s\n", qPrintable(QString(text).replace(QStringLiteral("\n\n"), QStringLiteral(" "))));
+  std::fprintf(stderr, "%s\n",
+               qPrintable(QString(text).replace(QStringLiteral("\n\n"), QStringLiteral(" "))));
   QMessageBox box(QMessageBox::Critical, QCoreApplication::applicationName(), text,
                   QMessageBox::Ok);
   box.exec();
@@ -100,8 +100,8 @@ struct Form::Impl {
 };
 
 Form::Form(const Definition& definition, const ComponentRegistry& components)
-    : d_(std::make_unique<Impl>(Impl{definition, nullptr, {}, {}, {}, {}, defaultErrorReaction,
-                                     false, false})) {
+    : d_(std::make_unique<Impl>(
+          Impl{definition, nullptr, {}, {}, {}, {}, defaultErrorReaction, false, false})) {
   const FormRecord& fr = definition.form;
 
   // Start decoding before anything else, so that it overlaps with making the controls.
@@ -161,7 +161,8 @@ Form::Form(const Definition& definition, const ComponentRegistry& components)
       case Kind::PictureBox: {
         auto* c = new PictureBox(*this, r, container);
         control.reset(c);
-        const int border = r.borderStyle.value_or(1) == 1 ? (r.appearance.value_or(1) == 0 ? 1 : 2) : 0;
+        const int border =
+            r.borderStyle.value_or(1) == 1 ? (r.appearance.value_or(1) == 0 ? 1 : 2) : 0;
         auto* pw = new PictureWidget(*this, *c, parent, r.backColor.value_or(syscolor::kButtonFace),
                                      border, border == 2);
         pictureWidgets.push_back(r.picture ? pw : nullptr);
@@ -175,10 +176,11 @@ Form::Form(const Definition& definition, const ComponentRegistry& components)
       case Kind::CommandButton: {
         auto* c = new CommandButton(*this, r, container);
         control.reset(c);
-        auto* bw = new ButtonWidget(parent, qs(r.caption.value_or("")),
-                                    r.backColor.value_or(syscolor::kButtonFace),
-                                    r.style.value_or(0) == 1);
-        QObject::connect(bw, &QPushButton::clicked, bw, [this, c] { raiseEvent(*c, Event::Click); });
+        auto* bw =
+            new ButtonWidget(parent, qs(r.caption.value_or("")),
+                             r.backColor.value_or(syscolor::kButtonFace), r.style.value_or(0) == 1);
+        QObject::connect(bw, &QPushButton::clicked, bw,
+                         [this, c] { raiseEvent(*c, Event::Click); });
         w = bw;
         break;
       }
@@ -197,7 +199,8 @@ Form::Form(const Definition& definition, const ComponentRegistry& components)
         sw->setSingleStep(1);
         sw->setPageStep(1);
         sw->setValue(0);
-        QObject::connect(sw, &QScrollBar::valueChanged, sw, [this, c] { raiseEvent(*c, Event::Change); });
+        QObject::connect(sw, &QScrollBar::valueChanged, sw,
+                         [this, c] { raiseEvent(*c, Event::Change); });
         w = sw;
         break;
       }
@@ -216,9 +219,11 @@ Form::Form(const Definition& definition, const ComponentRegistry& components)
         }
         break;
       }
-      case Kind::Form: throw std::logic_error("a form inside a form");
+      case Kind::Form:
+        throw std::logic_error("a form inside a form");
     }
-    w->setObjectName(r.index >= 0 ? qs(r.name) + QLatin1Char('(') + QString::number(r.index) + QLatin1Char(')')
+    w->setObjectName(r.index >= 0 ? qs(r.name) + QLatin1Char('(') + QString::number(r.index) +
+                                        QLatin1Char(')')
                                   : qs(r.name));
     w->setGeometry(twipsToPixels(r.left) + offset, twipsToPixels(r.top) + offset,
                    twipsToPixels(r.width), twipsToPixels(r.height));
@@ -286,12 +291,13 @@ void Form::load() {
 void Form::show() {
   load();
   const FormRecord& fr = d_->definition.form;
-  d_->window->setGeometry(QRect(QPoint(twipsToPixels(fr.clientLeft), twipsToPixels(fr.clientTop)), d_->window->size()));
+  d_->window->setGeometry(
+      QRect(QPoint(twipsToPixels(fr.clientLeft), twipsToPixels(fr.clientTop)), d_->window->size()));
   d_->window->show();
   for (Control* c : tabOrder()) {
     if (c->canTakeFocus()) {
-      QWidget* w = c->kind() == Kind::ActiveX ? static_cast<ActiveXControl*>(c)->component()
-                                              : c->widget();
+      QWidget* w =
+          c->kind() == Kind::ActiveX ? static_cast<ActiveXControl*>(c)->component() : c->widget();
       w->setFocus(Qt::OtherFocusReason);
       break;
     }
@@ -309,8 +315,9 @@ std::vector<Control*> Form::children(const Control* container) const {
 
 std::vector<Control*> Form::tabOrder() const {
   std::vector<Control*> out = d_->controls;
-  std::stable_sort(out.begin(), out.end(),
-                   [](const Control* a, const Control* b) { return a->tabIndex() < b->tabIndex(); });
+  std::stable_sort(out.begin(), out.end(), [](const Control* a, const Control* b) {
+    return a->tabIndex() < b->tabIndex();
+  });
   return out;
 }
 

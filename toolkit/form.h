@@ -2,6 +2,7 @@
 // A window built from its definition: every control in stored order, stacked, clipped and
 // put in tab order as the definition says, with the events of its controls delivered to the
 // handlers bound to them, one at a time.
+#include <QByteArray>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -10,8 +11,6 @@
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <QByteArray>
 
 #include "toolkit/controls.h"
 #include "toolkit/definition.h"

@@ -1,21 +1,25 @@
 #include "toolkit/units.h"
 
-#include <cmath>
-
 #include <QFontDatabase>
 #include <QImage>
 #include <QPixmap>
+#include <cmath>
 
 namespace tk {
 
 QColor resolveColor(uint32_t color, const QPalette& palette) {
   if (isSystemColor(color)) {
     switch (color & 0xFF) {
-      case 5: return palette.color(QPalette::Base);
-      case 8: return palette.color(QPalette::Text);
-      case 15: return palette.color(QPalette::Button);
-      case 18: return palette.color(QPalette::ButtonText);
-      default: return palette.color(QPalette::Window);
+      case 5:
+        return palette.color(QPalette::Base);
+      case 8:
+        return palette.color(QPalette::Text);
+      case 15:
+        return palette.color(QPalette::Button);
+      case 18:
+        return palette.color(QPalette::ButtonText);
+      default:
+        return palette.color(QPalette::Window);
     }
   }
   return QColor(int(color & 0xFF), int((color >> 8) & 0xFF), int((color >> 16) & 0xFF));
@@ -45,9 +49,7 @@ std::optional<QPoint> curHotspot(const QByteArray& file) {
   // ICONDIR (reserved 0, type 2 for cursors, count), then the first entry, whose planes and
   // bit-count fields hold the hotspot in a cursor file.
   if (file.size() < 22) return std::nullopt;
-  auto u16 = [&](int at) {
-    return int(uint8_t(file[at])) | (int(uint8_t(file[at + 1])) << 8);
-  };
+  auto u16 = [&](int at) { return int(uint8_t(file[at])) | (int(uint8_t(file[at + 1])) << 8); };
   if (u16(0) != 0 || u16(2) != 2 || u16(4) < 1) return std::nullopt;
   return QPoint(u16(10), u16(12));
 }

@@ -1,15 +1,14 @@
 #pragma once
 // Colours, twips and fonts as the definition stores them, turned into what Qt draws with.
-#include <cstdint>
-#include <optional>
-#include <string_view>
-
 #include <QByteArray>
 #include <QColor>
 #include <QCursor>
 #include <QFont>
 #include <QPalette>
 #include <QPoint>
+#include <cstdint>
+#include <optional>
+#include <string_view>
 
 #include "toolkit/definition.h"
 

@@ -1,12 +1,12 @@
-#include "toolkit/widgets_p.h"
+#include <qdrawutil.h>
 
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
-#include <qdrawutil.h>
 
 #include "toolkit/form.h"
 #include "toolkit/units.h"
+#include "toolkit/widgets_p.h"
 
 namespace tk {
 
@@ -63,7 +63,8 @@ void PictureWidget::mousePressEvent(QMouseEvent* e) {
 }
 
 void PictureWidget::mouseReleaseEvent(QMouseEvent* e) {
-  const bool click = e->button() == Qt::LeftButton && pressed_ && rect().contains(e->position().toPoint());
+  const bool click =
+      e->button() == Qt::LeftButton && pressed_ && rect().contains(e->position().toPoint());
   if (e->button() == Qt::LeftButton) pressed_ = false;
   QWidget::mouseReleaseEvent(e);
   if (click) form_.raiseEvent(control_, Event::Click);
@@ -81,7 +82,10 @@ void FrameWidget::paintEvent(QPaintEvent*) {
 }
 
 ButtonWidget::ButtonWidget(QWidget* parent, QString caption, uint32_t backColor, bool graphical)
-    : QPushButton(parent), caption_(std::move(caption)), backColor_(backColor), graphical_(graphical) {
+    : QPushButton(parent),
+      caption_(std::move(caption)),
+      backColor_(backColor),
+      graphical_(graphical) {
   paintsItsWholeRect(this);
   setFocusPolicy(Qt::StrongFocus);
   setAutoDefault(false);
@@ -120,8 +124,8 @@ void ButtonWidget::paintEvent(QPaintEvent*) {
   }
 }
 
-LabelWidget::LabelWidget(QWidget* parent, QString caption, uint32_t backColor,
-                         uint32_t foreColor, int alignment)
+LabelWidget::LabelWidget(QWidget* parent, QString caption, uint32_t backColor, uint32_t foreColor,
+                         int alignment)
     : QWidget(parent),
       caption_(std::move(caption)),
       backColor_(backColor),
@@ -157,14 +161,28 @@ ScrollWidget::ScrollWidget(QWidget* parent) : QScrollBar(Qt::Horizontal, parent)
 void ScrollWidget::keyPressEvent(QKeyEvent* e) {
   switch (e->key()) {
     case Qt::Key_Left:
-    case Qt::Key_Up: triggerAction(SliderSingleStepSub); break;
+    case Qt::Key_Up:
+      triggerAction(SliderSingleStepSub);
+      break;
     case Qt::Key_Right:
-    case Qt::Key_Down: triggerAction(SliderSingleStepAdd); break;
-    case Qt::Key_PageUp: triggerAction(SliderPageStepSub); break;
-    case Qt::Key_PageDown: triggerAction(SliderPageStepAdd); break;
-    case Qt::Key_Home: triggerAction(SliderToMinimum); break;
-    case Qt::Key_End: triggerAction(SliderToMaximum); break;
-    default: QScrollBar::keyPressEvent(e); return;
+    case Qt::Key_Down:
+      triggerAction(SliderSingleStepAdd);
+      break;
+    case Qt::Key_PageUp:
+      triggerAction(SliderPageStepSub);
+      break;
+    case Qt::Key_PageDown:
+      triggerAction(SliderPageStepAdd);
+      break;
+    case Qt::Key_Home:
+      triggerAction(SliderToMinimum);
+      break;
+    case Qt::Key_End:
+      triggerAction(SliderToMaximum);
+      break;
+    default:
+      QScrollBar::keyPressEvent(e);
+      return;
   }
   e->accept();
 }

@@ -1,12 +1,11 @@
 #pragma once
 // The Qt surfaces of the control kinds. Private to the toolkit.
-#include <cstdint>
-
 #include <QImage>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QString>
 #include <QWidget>
+#include <cstdint>
 
 namespace tk {
 
@@ -27,8 +26,8 @@ class FormWindow : public QWidget {
 
 class PictureWidget : public QWidget {
  public:
-  PictureWidget(Form& form, Control& control, QWidget* parent, uint32_t backColor,
-                int border, bool threeD);
+  PictureWidget(Form& form, Control& control, QWidget* parent, uint32_t backColor, int border,
+                bool threeD);
   void setPicture(QImage picture);
   const QImage& picture() const { return picture_; }
   int border() const { return border_; }

@@ -5,7 +5,6 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QWindow>
-
 #include <algorithm>
 #include <map>
 #include <memory>
@@ -99,8 +98,7 @@ class StartupTest : public QObject {
     QCOMPARE(form_->children(&control("Picture6")).size(), size_t(7));
     size_t onPages = 0;
     const tk::ControlArray<tk::Frame> pages = form_->array<tk::Frame>("F");
-    for (const auto& [index, page] : pages.members())
-      onPages += form_->children(page).size();
+    for (const auto& [index, page] : pages.members()) onPages += form_->children(page).size();
     QCOMPARE(onPages, size_t(97));
   }
 
@@ -126,9 +124,9 @@ class StartupTest : public QObject {
       QCOMPARE(cursor.hotSpot(), QPoint(12, 1));
       hand << idOf(*c);
     }
-    QCOMPARE(hand, (QSet<QString>{"Picture10", "Command1", "Command2", "CommandButton1", "TAVRIN",
-                                  "kestel", "mibo", "fenk", "lopa", "lop1", "lop2", "Vandel",
-                                  "QORB"}));
+    QCOMPARE(hand,
+             (QSet<QString>{"Picture10", "Command1", "Command2", "CommandButton1", "TAVRIN",
+                            "kestel", "mibo", "fenk", "lopa", "lop1", "lop2", "Vandel", "QORB"}));
   }
 
   void everyTabIndexOnce() {
@@ -138,14 +136,12 @@ class StartupTest : public QObject {
     for (int i = 0; i < 159; ++i) QCOMPARE(indexes[size_t(i)], i);
   }
 
-  void focusOnHScroll1AtStart() {
-    QCOMPARE(window()->focusWidget(), control("HScroll1").widget());
-  }
+  void focusOnHScroll1AtStart() { QCOMPARE(window()->focusWidget(), control("HScroll1").widget()); }
 
   void tabCycleOfTheIntroView() {
-    const QStringList expected{"HScroll1", "CommandButton1", "Picture35", "fro(0)", "TAVRIN",
-                               "Picture38", "Picture6", "Command1", "Picture21", "Picture1",
-                               "Command2", "Picture10", "HScroll1"};
+    const QStringList expected{"HScroll1",  "CommandButton1", "Picture35", "fro(0)",    "TAVRIN",
+                               "Picture38", "Picture6",       "Command1",  "Picture21", "Picture1",
+                               "Command2",  "Picture10",      "HScroll1"};
     QStringList seen;
     for (int i = 0; i < expected.size(); ++i) {
       seen << window()->focusWidget()->objectName();
@@ -164,13 +160,13 @@ class StartupTest : public QObject {
     std::set<std::pair<std::string, tk::Event>> bound;
     for (const tk::Form::Binding& b : form_->bindings()) bound.emplace(b.control, b.event);
     const std::set<std::pair<std::string, tk::Event>> expected{
-        {"Form1", tk::Event::Load},      {"Command1", tk::Event::Click},
+        {"Form1", tk::Event::Load},           {"Command1", tk::Event::Click},
         {"CommandButton1", tk::Event::Click}, {"HScroll1", tk::Event::Change},
-        {"TAVRIN", tk::Event::Click},    {"kestel", tk::Event::Click},
-        {"mibo", tk::Event::Click},      {"fenk", tk::Event::Click},
-        {"lopa", tk::Event::Click},      {"lop1", tk::Event::Click},
-        {"lop2", tk::Event::Click},      {"Vandel", tk::Event::Click},
-        {"QORB", tk::Event::Click},      {"Command2", tk::Event::Click},
+        {"TAVRIN", tk::Event::Click},         {"kestel", tk::Event::Click},
+        {"mibo", tk::Event::Click},           {"fenk", tk::Event::Click},
+        {"lopa", tk::Event::Click},           {"lop1", tk::Event::Click},
+        {"lop2", tk::Event::Click},           {"Vandel", tk::Event::Click},
+        {"QORB", tk::Event::Click},           {"Command2", tk::Event::Click},
         {"Picture10", tk::Event::Click}};
     QCOMPARE(bound, expected);
     QCOMPARE(form_->bindings().size(), size_t(15));
@@ -196,8 +192,12 @@ class StartupTest : public QObject {
     // What the window shows is what the panel shows, within the client area: no pixel of
     // a page or of the bottom bar.
     const QImage shot = window()->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    const QImage panel = control("Picture6").widget()->grab().toImage()
-                             .convertToFormat(QImage::Format_RGB32).copy(0, 0, 794, 575);
+    const QImage panel = control("Picture6")
+                             .widget()
+                             ->grab()
+                             .toImage()
+                             .convertToFormat(QImage::Format_RGB32)
+                             .copy(0, 0, 794, 575);
     QCOMPARE(shot.size(), QSize(794, 575));
     QVERIFY(shot == panel);
     // The same check does see the page once the panel is gone.

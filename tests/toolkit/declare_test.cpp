@@ -1,9 +1,10 @@
 // Declared external functions: bound by name at the first call, kept, or a run-time error
 // with no call made.
+#include "toolkit/declare.h"
+
 #include <QTest>
 
 #include "fake_shell.h"
-#include "toolkit/declare.h"
 #include "toolkit/errors.h"
 
 using Shell = tk::DeclaredFunction<int32_t(uintptr_t, const char*, const char*, const char*,
@@ -36,8 +37,9 @@ class DeclareTest : public QObject {
     QTest::addColumn<QString>("function");
     QTest::addColumn<int>("number");
     QTest::addColumn<QString>("message");
-    QTest::newRow("no such library") << "libbrennow_no_such_library.so" << "ShellExecuteA" << 53
-                                     << "Run-time error '53':\n\nFile not found";
+    QTest::newRow("no such library")
+        << "libbrennow_no_such_library.so"
+        << "ShellExecuteA" << 53 << "Run-time error '53':\n\nFile not found";
     QTest::newRow("no such function") << FAKE_SHELL << "ShellExecuteW" << 453
                                       << "Run-time error '453':\n\nCan't find DLL entry point";
   }

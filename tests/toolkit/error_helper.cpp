@@ -4,7 +4,6 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QTimer>
-
 #include <cstdio>
 
 #include "small_form.h"

@@ -1,17 +1,17 @@
 // The layer's behaviour on a small window, driven by real key and mouse events through the
 // window (QTest's QWindow overloads), so that routing, stacking and focus are Qt's own.
+#include "toolkit/form.h"
+
 #include <QApplication>
 #include <QFontInfo>
 #include <QScrollBar>
 #include <QStyleOptionSlider>
 #include <QTest>
-
 #include <memory>
 #include <vector>
 
 #include "small_form.h"
 #include "toolkit/basic.h"
-#include "toolkit/form.h"
 #include "toolkit/units.h"
 
 using namespace tk;
@@ -56,9 +56,8 @@ class FormTest : public QObject {
     form_ = std::make_unique<Form>(def_, components_);
     for (const char* name : {"Cover", "Box", "Under", "Btn", "Hidden"})
       form_->bind(name, Event::Click, [this, name] { log_.events.push_back(name); });
-    form_->bind("Bar", Event::Change, [this] {
-      log_.changes.push_back(form_->get<HScrollBar>("Bar").Value());
-    });
+    form_->bind("Bar", Event::Change,
+                [this] { log_.changes.push_back(form_->get<HScrollBar>("Bar").Value()); });
     form_->show();
     QVERIFY(QTest::qWaitForWindowExposed(window()));
   }
@@ -95,8 +94,7 @@ class FormTest : public QObject {
     // Cap is stored before Bar but drawn on its container's surface: the bar shows.
     const QImage shot = window()->grab().toImage();
     const QImage bar = w("Bar")->grab().toImage();
-    for (int y = 120; y < 130; ++y)
-      QCOMPARE(shot.pixelColor(100, y), bar.pixelColor(100, y - 120));
+    for (int y = 120; y < 130; ++y) QCOMPARE(shot.pixelColor(100, y), bar.pixelColor(100, y - 120));
   }
 
   void childIsClippedToItsContainer() {
@@ -130,9 +128,7 @@ class FormTest : public QObject {
              (QStringList{"Bar", "Box", "Under", "Cover", "Btn", "pic(2)", "component", "Bar"}));
   }
 
-  void focusAtShowGoesToTheFirstThatCanTakeIt() {
-    QCOMPARE(window()->focusWidget(), w("Bar"));
-  }
+  void focusAtShowGoesToTheFirstThatCanTakeIt() { QCOMPARE(window()->focusWidget(), w("Bar")); }
 
   void spaceClicksAFocusedButtonEnterDoesNot() {
     w("Under")->setFocus();
@@ -267,10 +263,14 @@ class FormTest : public QObject {
     QTest::addColumn<QString>("family");
     QTest::addColumn<int>("pixels");
     QTest::addColumn<int>("weight");
-    QTest::newRow("Arial Black 12") << "Under" << "Lato" << 16 << int(QFont::Black);
-    QTest::newRow("Arial Black 9.75") << "Btn" << "Lato" << 13 << int(QFont::Black);
-    QTest::newRow("MS Sans Serif 18 bold") << "Cap" << "Liberation Sans" << 24 << int(QFont::Bold);
-    QTest::newRow("MS Sans Serif 9.75 bold") << "Small" << "Liberation Sans" << 13 << int(QFont::Bold);
+    QTest::newRow("Arial Black 12") << "Under"
+                                    << "Lato" << 16 << int(QFont::Black);
+    QTest::newRow("Arial Black 9.75") << "Btn"
+                                      << "Lato" << 13 << int(QFont::Black);
+    QTest::newRow("MS Sans Serif 18 bold") << "Cap"
+                                           << "Liberation Sans" << 24 << int(QFont::Bold);
+    QTest::newRow("MS Sans Serif 9.75 bold") << "Small"
+                                             << "Liberation Sans" << 13 << int(QFont::Bold);
   }
   void fontsInPixelsWithStandIns() {
     QFETCH(QString, name);

@@ -4,7 +4,6 @@
 #include <QGuiApplication>
 #include <QPalette>
 #include <QTest>
-
 #include <limits>
 
 #include "toolkit/basic.h"
@@ -64,11 +63,16 @@ class ValuesTest : public QObject {
     QTest::addColumn<QString>("a");
     QTest::addColumn<QString>("b");
     QTest::addColumn<bool>("equal");
-    QTest::newRow("same") << "FRONT" << "FRONT" << true;
-    QTest::newRow("case") << "Front" << "FRONT" << false;
-    QTest::newRow("trailing blank") << "FRONT " << "FRONT" << false;
-    QTest::newRow("empty") << "" << "FRONT" << false;
-    QTest::newRow("both empty") << "" << "" << true;
+    QTest::newRow("same") << "FRONT"
+                          << "FRONT" << true;
+    QTest::newRow("case") << "Front"
+                          << "FRONT" << false;
+    QTest::newRow("trailing blank") << "FRONT "
+                                    << "FRONT" << false;
+    QTest::newRow("empty") << ""
+                           << "FRONT" << false;
+    QTest::newRow("both empty") << ""
+                                << "" << true;
   }
   void textEqual() {
     QFETCH(QString, a);
