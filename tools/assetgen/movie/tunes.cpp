@@ -147,7 +147,7 @@ void renderNote(const Note& note, int samplesPerBeat, uint32_t seed, Mix& mix) {
         break;
       }
       case Voice::Bell: {
-        const double index = 0.35 * bright;
+        const double index = 0.18 * bright;
         s = 0.7 * sineCycles(phase + index * sineCycles(phase * 3.5)) + 0.3 * sineCycles(phase * 2.0) * bright;
         phase += f * dt;
         break;
