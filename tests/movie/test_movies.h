@@ -1,6 +1,7 @@
 #pragma once
 // Small movies for the player's tests, made with the SWF writer.
 #include <QByteArray>
+#include <QPoint>
 
 #include <vector>
 
