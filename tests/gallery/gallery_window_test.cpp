@@ -124,6 +124,23 @@ class GalleryWindowTest : public QObject {
     QTRY_COMPARE(b.button("TAVRIN").Caption(), QString("FRONT"));
     QTRY_COMPARE(at(grab(b), probe), kCyan);
   }
+
+  // Real keys reach the scroll bar, which has the focus beneath the panel from the start.
+  void realKeysBeneathThePanel() {
+    BuiltForm b;
+    // Without a window manager the keyboard follows the pointer.
+    const QPoint g = b.form().widget()->mapToGlobal(QPoint(600, 300));
+    QVERIFY(xdotool({"mousemove", QString::number(g.x()), QString::number(g.y())}));
+    QVERIFY(xdotool({"key", "Right", "Right", "Right"}));
+    QTRY_COMPARE(b.scrollBar().Value(), int16_t(3));
+    QVERIFY(b.visible("Picture6"));
+    QVERIFY(realClick(b, b.pointIn("Command1")));
+    QTRY_VERIFY(!b.visible("Picture6"));
+    QCOMPARE(b.visiblePages(), std::set<int>{3});
+    QCOMPARE(b.label2(), QString("4"));
+    const QRect number = rectOf(b, "Label2");
+    QTRY_VERIFY(count(grab(b), number, kWhite) > 20);
+  }
 };
 
 int main(int argc, char** argv) {
