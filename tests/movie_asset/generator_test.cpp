@@ -16,7 +16,8 @@ class GeneratorTest : public QObject {
     QVERIFY(generator.waitForFinished(120000));
     QCOMPARE(generator.exitCode(), 0);
     for (const char* name : {"intro.swf", "shockwaveflash1.state"}) {
-      QFile fresh(dir.filePath(name)), committed(QStringLiteral(BRENNOW_SOURCE_DIR "/assets/") + name);
+      QFile fresh(dir.filePath(name)),
+          committed(QStringLiteral(BRENNOW_SOURCE_DIR "/assets/") + name);
       QVERIFY(fresh.open(QIODevice::ReadOnly));
       QVERIFY(committed.open(QIODevice::ReadOnly));
       QVERIFY2(fresh.readAll() == committed.readAll(), name);

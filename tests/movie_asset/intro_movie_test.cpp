@@ -1,11 +1,10 @@
 // The committed intro movie and its stored block, read back by a walk of their bytes written
 // here, apart from the writer: what a player of the movie gets to see.
-#include <QFile>
-#include <QTest>
-
 #include <mpg123.h>
 #include <zlib.h>
 
+#include <QFile>
+#include <QTest>
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -22,8 +21,12 @@ QByteArray readAsset(const char* name) {
   return f.readAll();
 }
 
-uint16_t u16(const QByteArray& b, qsizetype at) { return uint16_t(uint8_t(b[at]) | uint8_t(b[at + 1]) << 8); }
-uint32_t u32(const QByteArray& b, qsizetype at) { return uint32_t(u16(b, at)) | uint32_t(u16(b, at + 2)) << 16; }
+uint16_t u16(const QByteArray& b, qsizetype at) {
+  return uint16_t(uint8_t(b[at]) | uint8_t(b[at + 1]) << 8);
+}
+uint32_t u32(const QByteArray& b, qsizetype at) {
+  return uint32_t(u16(b, at)) | uint32_t(u16(b, at + 2)) << 16;
+}
 
 class Bits {
  public:
@@ -129,8 +132,8 @@ Movie walk(const QByteArray& file) {
 QByteArray inflate(const QByteArray& z, uLongf expected) {
   QByteArray out(qsizetype(expected + 16), '\0');
   uLongf size = uLongf(out.size());
-  if (uncompress(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(z.constData()),
-                 uLong(z.size())) != Z_OK)
+  if (uncompress(reinterpret_cast<Bytef*>(out.data()), &size,
+                 reinterpret_cast<const Bytef*>(z.constData()), uLong(z.size())) != Z_OK)
     return {};
   out.resize(qsizetype(size));
   return out;
@@ -138,9 +141,9 @@ QByteArray inflate(const QByteArray& z, uLongf expected) {
 
 struct Bitmap {
   int width, height, tableSize;
-  double r, g, b;            // average colour
+  double r, g, b;                 // average colour
   int cornerR, cornerG, cornerB;  // the top left pixel
-  double redShare;           // of the pixels, those clearly red
+  double redShare;                // of the pixels, those clearly red
 };
 
 enum class Hue { Red, Green, Blue, PaleYellow, Grey, Other };
@@ -159,7 +162,8 @@ std::map<int, Bitmap> readBitmaps(const Movie& m) {
   std::map<int, Bitmap> out;
   for (const Tag& t : m.tags) {
     if (t.code != 20) continue;
-    const int id = u16(t.body, 0), format = uint8_t(t.body[2]), w = u16(t.body, 3), h = u16(t.body, 5);
+    const int id = u16(t.body, 0), format = uint8_t(t.body[2]), w = u16(t.body, 3),
+              h = u16(t.body, 5);
     if (format != 3) {
       out[id] = {w, h, -format, 0, 0, 0, 0, 0, 0, 0};
       continue;
@@ -172,7 +176,8 @@ std::map<int, Bitmap> readBitmaps(const Movie& m) {
       for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
           const int i = uint8_t(raw[tableSize * 3 + y * stride + x]);
-          const int r = uint8_t(raw[i * 3]), g = uint8_t(raw[i * 3 + 1]), b = uint8_t(raw[i * 3 + 2]);
+          const int r = uint8_t(raw[i * 3]), g = uint8_t(raw[i * 3 + 1]),
+                    b = uint8_t(raw[i * 3 + 2]);
           bm.r += r, bm.g += g, bm.b += b;
           if (r > g + 80 && r > b + 80) bm.redShare += 1;
           if (x == 0 && y == 0) bm.cornerR = r, bm.cornerG = g, bm.cornerB = b;
@@ -340,8 +345,8 @@ Decoded decodeMp3(const QByteArray& frames) {
   if (mpg123_open_feed(h) != MPG123_OK) return d;
   std::vector<unsigned char> out(1 << 16);
   size_t done = 0;
-  int r = mpg123_decode(h, reinterpret_cast<const unsigned char*>(frames.constData()), size_t(frames.size()),
-                        out.data(), out.size(), &done);
+  int r = mpg123_decode(h, reinterpret_cast<const unsigned char*>(frames.constData()),
+                        size_t(frames.size()), out.data(), out.size(), &done);
   for (;;) {
     if (r == MPG123_NEW_FORMAT) {
       int enc = 0;
@@ -378,13 +383,15 @@ class IntroMovieTest : public QObject {
     QCOMPARE(movie_.version, 5);
     QCOMPARE(movie_.fileLength, uint32_t(movie_.file.size()));
     QCOMPARE(movie_.file.size(), 516834);
-    QCOMPARE(std::vector<int32_t>(movie_.frame, movie_.frame + 4), (std::vector<int32_t>{0, 2200, 0, 2060}));
+    QCOMPARE(std::vector<int32_t>(movie_.frame, movie_.frame + 4),
+             (std::vector<int32_t>{0, 2200, 0, 2060}));
     QCOMPARE(movie_.rate, uint16_t(12 << 8));
     QCOMPARE(int(movie_.frameCount), 361);
     QCOMPARE(movie_.showFrames, 361);
     QVERIFY(movie_.endsWithEnd);
     // The first SetBackgroundColor counts: white.
-    auto bg = std::find_if(movie_.tags.begin(), movie_.tags.end(), [](const Tag& t) { return t.code == 9; });
+    auto bg = std::find_if(movie_.tags.begin(), movie_.tags.end(),
+                           [](const Tag& t) { return t.code == 9; });
     QVERIFY(bg != movie_.tags.end());
     QCOMPARE(bg->body.toHex(), QByteArray("ffffff"));
   }
@@ -396,14 +403,16 @@ class IntroMovieTest : public QObject {
       if (t.code == 20) QVERIFY2(t.longHeader, "bitmap tags take the long header");
     std::map<std::pair<int, int>, int> sizes;
     for (const auto& [id, b] : bitmaps) {
-      QVERIFY2(b.tableSize == 256, qPrintable(QString("bitmap %1: table %2").arg(id).arg(b.tableSize)));
+      QVERIFY2(b.tableSize == 256,
+               qPrintable(QString("bitmap %1: table %2").arg(id).arg(b.tableSize)));
       ++sizes[{b.width, b.height}];
     }
     // Every bitmap is the paint of some shape.
     std::set<int> used;
     for (const auto& [id, s] : readShapes(movie_))
       for (int b : s.bitmaps) used.insert(b);
-    for (const auto& [id, b] : bitmaps) QVERIFY2(used.count(id), qPrintable(QString("bitmap %1 unused").arg(id)));
+    for (const auto& [id, b] : bitmaps)
+      QVERIFY2(used.count(id), qPrintable(QString("bitmap %1 unused").arg(id)));
   }
 
   void sounds_data() {
@@ -448,7 +457,8 @@ class IntroMovieTest : public QObject {
       return err / sig;
     };
     const double atSeek = residual(0);
-    for (int lag : {-3, -2, -1, 1, 2, 3}) QVERIFY2(residual(lag) > atSeek, qPrintable(QString("lag %1").arg(lag)));
+    for (int lag : {-3, -2, -1, 1, 2, 3})
+      QVERIFY2(residual(lag) > atSeek, qPrintable(QString("lag %1").arg(lag)));
     QVERIFY2(atSeek < 0.1, qPrintable(QString("relative error %1").arg(atSeek)));
 
     // Levels as it plays: no clipping, and no stretch of silence (50 ms windows).
@@ -463,8 +473,8 @@ class IntroMovieTest : public QObject {
       }
       quietest = std::min(quietest, std::sqrt(sum / (2 * 2205)));
     }
-    qInfo("clip %d: SeekSamples %d, peak %d, quietest 50 ms RMS %.0f, relative error %.4f", clip + 1, seek, peak,
-          quietest, atSeek);
+    qInfo("clip %d: SeekSamples %d, peak %d, quietest 50 ms RMS %.0f, relative error %.4f",
+          clip + 1, seek, peak, quietest, atSeek);
     QVERIFY2(peak < 32000, qPrintable(QString("peak %1").arg(peak)));
     QVERIFY2(quietest > 300, qPrintable(QString("quietest 50 ms RMS %1").arg(quietest)));
   }
@@ -497,7 +507,8 @@ class IntroMovieTest : public QObject {
         QCOMPARE(int(uint8_t(t.body[2])), 0);
       }
     QCOMPARE(soundIds.size(), size_t(3));
-    const std::vector<std::pair<int, int>> expected = {{1, soundIds[0]}, {121, soundIds[1]}, {241, soundIds[2]}};
+    const std::vector<std::pair<int, int>> expected = {
+        {1, soundIds[0]}, {121, soundIds[1]}, {241, soundIds[2]}};
     QVERIFY(starts == expected);
     // Defined before the first frame ends.
     for (const Tag& t : movie_.tags)
@@ -571,7 +582,9 @@ class IntroMovieTest : public QObject {
     const Bitmap& picture = bitmaps.at(shapes.at(bottom.id).bitmaps.at(0));
     QCOMPARE(picture.width, 110);
     QCOMPARE(picture.height, 80);
-    const Bitmap corner{1, 1, 256, double(picture.cornerR), double(picture.cornerG), double(picture.cornerB), 0, 0, 0, 0};
+    const Bitmap corner{
+        1, 1, 256, double(picture.cornerR), double(picture.cornerG), double(picture.cornerB), 0,
+        0, 0, 0};
     QCOMPARE(int(hueOf(corner)), ground);
     QVERIFY2(picture.redShare > 0.15, "a red radio on it");
 
@@ -635,9 +648,9 @@ class IntroMovieTest : public QObject {
       QString text;
     };
     const QString path = "intro.swf";
-    const Setting table[15] = {{8, path},  {8, path},      {8, "Window"}, {11, {}}, {11, {}},
-                               {8, "High"}, {8, ""},       {11, {}},      {8, path}, {8, "ShowAll"},
-                               {11, {}},   {11, {}},       {8, ""},       {8, ""},   {8, "below"}};
+    const Setting table[15] = {{8, path},   {8, path}, {8, "Window"}, {11, {}},  {11, {}},
+                               {8, "High"}, {8, ""},   {11, {}},      {8, path}, {8, "ShowAll"},
+                               {11, {}},    {11, {}},  {8, ""},       {8, ""},   {8, "below"}};
     for (int i = 0; i < 15; ++i) {
       const QString where = QString("setting %1").arg(i + 1);
       QVERIFY2(at + 2 <= block.size(), qPrintable(where));

@@ -1,7 +1,7 @@
 // The writer against bytes worked out by hand from the format, and its refusals.
-#include <QTest>
-
 #include "swf_writer.h"
+
+#include <QTest>
 
 using namespace swf::writer;
 
@@ -22,14 +22,15 @@ class SwfWriterTest : public QObject {
     QTest::newRow("identity matrix") << matrixBytes(Matrix::identity()) << hex("00");
     QTest::newRow("scale 20") << matrixBytes(Matrix::scaleTranslate(20, 20, 0, 0))
                               << hex("D9 40 00 05 00 00 00");
-    QTest::newRow("translate 2200,0") << matrixBytes(Matrix::translate(2200, 0))
-                                      << hex("1A 89 80 00 00");
+    QTest::newRow("translate 2200,0")
+        << matrixBytes(Matrix::translate(2200, 0)) << hex("1A 89 80 00 00");
     // HasScale, n = 17, -1.0 and 0.5 in 16.16, no rotate, translate n = 0.
-    QTest::newRow("negative scale") << matrixBytes(Matrix::scaleTranslate(-1.0, 0.5, 0, 0))
-                                    << hex("C6 00 00 80 00 00");
+    QTest::newRow("negative scale")
+        << matrixBytes(Matrix::scaleTranslate(-1.0, 0.5, 0, 0)) << hex("C6 00 00 80 00 00");
     QTest::newRow("empty cxform") << cxFormBytes({}, true) << hex("00");
     // HasAddTerms 1, HasMultTerms 0, Nbits 9, add (255, -1, 0, 0) with alpha.
-    QTest::newRow("add cxform") << cxFormBytes({std::nullopt, std::array<int16_t, 4>{255, -1, 0, 0}}, true)
+    QTest::newRow("add cxform") << cxFormBytes(
+                                       {std::nullopt, std::array<int16_t, 4>{255, -1, 0, 0}}, true)
                                 << hex("A5 FF FF 00 00 00");
     QTest::newRow("show frame") << tagBytes(swf::Tag::ShowFrame, {}) << hex("40 00");
     QTest::newRow("end") << tagBytes(swf::Tag::End, {}) << hex("00 00");
@@ -45,13 +46,14 @@ class SwfWriterTest : public QObject {
     QTest::newRow("place id 3 at depth 1")
         << tagBytes(swf::Tag::PlaceObject2, placeObject2Body(PlaceObject2::place(1, 3)))
         << hex("86 06 06 01 00 03 00 00");
-    QTest::newRow("move depth 2")
-        << tagBytes(swf::Tag::PlaceObject2, placeObject2Body(PlaceObject2::moveTo(2, Matrix::translate(2200, 0))))
-        << hex("88 06 05 02 00 1A 89 80 00 00");
-    QTest::newRow("remove depth 7") << tagBytes(swf::Tag::RemoveObject2, removeObject2Body(7))
-                                    << hex("02 07 07 00");
-    QTest::newRow("start sound 1") << tagBytes(swf::Tag::StartSound, startSoundBody(1))
-                                   << hex("C3 03 01 00 00");
+    QTest::newRow("move depth 2") << tagBytes(swf::Tag::PlaceObject2,
+                                              placeObject2Body(PlaceObject2::moveTo(
+                                                  2, Matrix::translate(2200, 0))))
+                                  << hex("88 06 05 02 00 1A 89 80 00 00");
+    QTest::newRow("remove depth 7")
+        << tagBytes(swf::Tag::RemoveObject2, removeObject2Body(7)) << hex("02 07 07 00");
+    QTest::newRow("start sound 1")
+        << tagBytes(swf::Tag::StartSound, startSoundBody(1)) << hex("C3 03 01 00 00");
     SoundInfo info;
     info.syncStop = true;
     info.loopCount = 3;
@@ -61,13 +63,19 @@ class SwfWriterTest : public QObject {
     Sound mp3;
     mp3.sampleCount = 437760;
     mp3.data = mp3SoundData(1105, hex("FF FB"));
-    QTest::newRow("mp3 sound") << defineSoundBody(9, mp3) << hex("09 00 2F 00 AE 06 00 51 04 FF FB");
+    QTest::newRow("mp3 sound") << defineSoundBody(9, mp3)
+                               << hex("09 00 2F 00 AE 06 00 51 04 FF FB");
     // 40 x 40 px clipped bitmap fill, clockwise from (0,0), no move record.
     Shape square;
     square.bounds = {0, 800, 0, 800};
     square.fills = {FillStyle::bitmap(1)};
-    square.records =
-        ShapeBuilder().fill1(1).lineTo(800, 0).lineTo(800, 800).lineTo(0, 800).lineTo(0, 0).records();
+    square.records = ShapeBuilder()
+                         .fill1(1)
+                         .lineTo(800, 0)
+                         .lineTo(800, 800)
+                         .lineTo(0, 800)
+                         .lineTo(0, 0)
+                         .records();
     QTest::newRow("bitmap square")
         << tagBytes(swf::Tag::DefineShape, defineShapeBody(3, square))
         << hex("A2 00 03 00 58 00 64 00 01 90 00 01 41 01 00 D9 40 00 05 00 00 00 00 10"
@@ -76,7 +84,8 @@ class SwfWriterTest : public QObject {
     Shape curve;
     curve.bounds = {0, 10, 0, 10};
     curve.fills = {FillStyle::solid(Rgb{255, 0, 0})};
-    curve.records = ShapeBuilder().fill1(1).moveTo(0, 0).curveTo(10, 0, 10, 10).lineTo(0, 0).records();
+    curve.records =
+        ShapeBuilder().fill1(1).moveTo(0, 0).curveTo(10, 0, 10, 10).lineTo(0, 0).records();
     QTest::newRow("curve") << defineShapeBody(4, curve)
                            << hex("04 00 28 14 05 00 01 00 FF 00 00 00 10 14 18 D4 00 2B 3D AC 00");
     Button2 button;
@@ -84,16 +93,18 @@ class SwfWriterTest : public QObject {
     button.actions = {{swf::kCondOverDownToOverUp, {ActionRecord::stopSounds()}}};
     QTest::newRow("button") << defineButton2Body(6, button)
                             << hex("06 00 00 0A 00 09 05 00 01 00 00 00 00 00 00 08 00 09 00");
-    QTest::newRow("stored block") << writeStoredState({swf::stored::kSignature, hex("AB"),
-                                                        swf::stored::kUnnamedValue, 0x00400B5E,
-                                                        0x00400AA5,
-                                                        {StoredSetting::textValue("A"),
-                                                         StoredSetting::textValue(""),
-                                                         StoredSetting::boolValue(true)},
-                                                        std::nullopt})
-                                  << hex("66 55 66 55 01 00 00 00 AB 00 03 00 00 5E 0B 40 00 A5 0A 40 00"
-                                         "08 00 04 00 00 00 41 00 00 00  08 00 02 00 00 00 00 00"
-                                         "0B 00 FF FF");
+    QTest::newRow("stored block")
+        << writeStoredState({swf::stored::kSignature,
+                             hex("AB"),
+                             swf::stored::kUnnamedValue,
+                             0x00400B5E,
+                             0x00400AA5,
+                             {StoredSetting::textValue("A"), StoredSetting::textValue(""),
+                              StoredSetting::boolValue(true)},
+                             std::nullopt})
+        << hex("66 55 66 55 01 00 00 00 AB 00 03 00 00 5E 0B 40 00 A5 0A 40 00"
+               "08 00 04 00 00 00 41 00 00 00  08 00 02 00 00 00 00 00"
+               "0B 00 FF FF");
   }
   void knownBytes() {
     QFETCH(QByteArray, written);

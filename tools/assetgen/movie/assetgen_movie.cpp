@@ -8,7 +8,6 @@
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
-
 #include <array>
 #include <cstdio>
 #include <exception>
@@ -33,7 +32,9 @@ bool writeFile(const QString& path, const QByteArray& bytes) {
 
 QByteArray wav(const std::vector<int16_t>& pcm) {
   QByteArray out;
-  auto u32 = [&](uint32_t v) { for (int i = 0; i < 4; ++i) out.append(char(v >> (8 * i) & 0xFF)); };
+  auto u32 = [&](uint32_t v) {
+    for (int i = 0; i < 4; ++i) out.append(char(v >> (8 * i) & 0xFF));
+  };
   auto u16 = [&](uint16_t v) { out.append(char(v & 0xFF)).append(char(v >> 8)); };
   const uint32_t data = uint32_t(pcm.size() * 2);
   out.append("RIFF");
@@ -63,18 +64,23 @@ int writeMovie(const QString& dir) {
   for (int kbps : kBitRates) {
     const auto encoded = encodeAll(kbps);
     std::array<intro::Clip, 3> clips;
-    for (size_t i = 0; i < 3; ++i) clips[i] = {encoded[i].frames, encoded[i].encoderDelay + mp3::kDecoderDelay};
+    for (size_t i = 0; i < 3; ++i)
+      clips[i] = {encoded[i].frames, encoded[i].encoderDelay + mp3::kDecoderDelay};
     const intro::Movie movie = intro::build(clips, intro::kWantedLength);
-    if (uint32_t(movie.swf.size()) != intro::kWantedLength && kbps != kBitRates[std::size(kBitRates) - 1]) continue;
+    if (uint32_t(movie.swf.size()) != intro::kWantedLength &&
+        kbps != kBitRates[std::size(kBitRates) - 1])
+      continue;
     QDir().mkpath(dir);
     const QByteArray state = intro::storedState(movie.swf);
-    if (!writeFile(dir + "/intro.swf", movie.swf) || !writeFile(dir + "/shockwaveflash1.state", state)) return 1;
-    std::printf("intro.swf: %lld bytes (%u of them padding), %d kbit/s MP3\n", qlonglong(movie.swf.size()),
-                movie.paddingBytes, kbps);
+    if (!writeFile(dir + "/intro.swf", movie.swf) ||
+        !writeFile(dir + "/shockwaveflash1.state", state))
+      return 1;
+    std::printf("intro.swf: %lld bytes (%u of them padding), %d kbit/s MP3\n",
+                qlonglong(movie.swf.size()), movie.paddingBytes, kbps);
     for (size_t i = 0; i < 3; ++i)
-      std::printf("  clip %zu: %d MPEG frames, %lld bytes, encoder delay %d, SeekSamples %d\n", i + 1,
-                  encoded[i].frameCount, qlonglong(encoded[i].frames.size()), encoded[i].encoderDelay,
-                  clips[i].seekSamples);
+      std::printf("  clip %zu: %d MPEG frames, %lld bytes, encoder delay %d, SeekSamples %d\n",
+                  i + 1, encoded[i].frameCount, qlonglong(encoded[i].frames.size()),
+                  encoded[i].encoderDelay, clips[i].seekSamples);
     std::printf("shockwaveflash1.state: %lld bytes\n", qlonglong(state.size()));
     return 0;
   }
@@ -84,7 +90,8 @@ int writeMovie(const QString& dir) {
 int writeWavs(const QString& dir) {
   QDir().mkpath(dir);
   for (int tune = 0; tune < 3; ++tune)
-    if (!writeFile(QString("%1/tune%2.wav").arg(dir).arg(tune + 1), wav(tunes::render(tune)))) return 1;
+    if (!writeFile(QString("%1/tune%2.wav").arg(dir).arg(tune + 1), wav(tunes::render(tune))))
+      return 1;
   return 0;
 }
 
@@ -102,7 +109,8 @@ QImage toImage(const swf::writer::ColormappedBitmap& b) {
 
 QTransform toQt(const swf::writer::Matrix& m) {
   const double sx = m.scale ? m.scale->first : 1, sy = m.scale ? m.scale->second : 1;
-  const double r0 = m.rotateSkew ? m.rotateSkew->first : 0, r1 = m.rotateSkew ? m.rotateSkew->second : 0;
+  const double r0 = m.rotateSkew ? m.rotateSkew->first : 0,
+               r1 = m.rotateSkew ? m.rotateSkew->second : 0;
   return QTransform(sx, r0, r1, sy, m.translateX, m.translateY);
 }
 
@@ -166,9 +174,14 @@ int writePngs(const QString& dir) {
   for (auto& c : silent) c.mp3Frames = QByteArray(4, '\0');
   const intro::Movie movie = intro::build(silent, std::nullopt);
   for (const auto& [id, b] : movie.bitmaps)
-    toImage(b).scaled(b.width * 4, b.height * 4).save(QString("%1/bitmap%2.png").arg(dir).arg(id, 2, 10, QChar('0')));
+    toImage(b)
+        .scaled(b.width * 4, b.height * 4)
+        .save(QString("%1/bitmap%2.png").arg(dir).arg(id, 2, 10, QChar('0')));
   for (int frame : {0, 3, 5, 60, 120, 125, 200, 240, 243, 300, 360})
-    composeFrame(movie, frame, frame == 60 ? 1 : frame == 300 ? 3 : -1)
+    composeFrame(movie, frame,
+                 frame == 60    ? 1
+                 : frame == 300 ? 3
+                                : -1)
         .save(QString("%1/frame%2.png").arg(dir).arg(frame + 1, 3, 10, QChar('0')));
   return 0;
 }

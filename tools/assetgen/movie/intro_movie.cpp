@@ -18,10 +18,14 @@ constexpr int kTwips = swf::kTwipsPerPixel;
 constexpr double kFps = 12.0;
 
 // Character ids. Bitmaps first, each picture's shape 28 above its bitmap.
-constexpr uint16_t radioBitmap(int tune, int pose) { return uint16_t(1 + tune * pictures::kPosesPerTune + pose); }
+constexpr uint16_t radioBitmap(int tune, int pose) {
+  return uint16_t(1 + tune * pictures::kPosesPerTune + pose);
+}
 constexpr uint16_t kOffBitmap = 13;
 constexpr uint16_t noteBitmap(int tune) { return uint16_t(14 + tune); }
-constexpr uint16_t tileBitmap(int tile, pictures::TileFace face) { return uint16_t(17 + tile * 3 + int(face)); }
+constexpr uint16_t tileBitmap(int tile, pictures::TileFace face) {
+  return uint16_t(17 + tile * 3 + int(face));
+}
 constexpr uint16_t kBitmapCount = 28;
 constexpr uint16_t shapeOf(uint16_t bitmap) { return uint16_t(bitmap + kBitmapCount); }
 constexpr uint16_t noteShape(int tune) { return uint16_t(42 + tune); }
@@ -81,7 +85,8 @@ class Outline {
     const double k = 1.0 / cosDeg(22.5);
     auto at = [&](double deg, double r) {
       const double u = rx * r * cosDeg(deg), v = ry * r * sinDeg(deg);
-      return P{c.x + u * cosDeg(tiltDegrees) - v * sinDeg(tiltDegrees), c.y + u * sinDeg(tiltDegrees) + v * cosDeg(tiltDegrees)};
+      return P{c.x + u * cosDeg(tiltDegrees) - v * sinDeg(tiltDegrees),
+               c.y + u * sinDeg(tiltDegrees) + v * cosDeg(tiltDegrees)};
     };
     beginPart(at(0, 1));
     for (int i = 0; i < 8; ++i) curve(at(i * 45 + 22.5, k), at((i + 1) * 45, 1));
@@ -133,13 +138,17 @@ Button2 makeButton(int tile) {
   Button2 b;
   b.records = {
       {swf::kStateUp, shapeOf(tileBitmap(tile, pictures::TileFace::Idle)), 1, {}, {}},
-      {swf::kStateOver | swf::kStateDown, shapeOf(tileBitmap(tile, pictures::TileFace::Hot)), 1, {}, {}},
+      {swf::kStateOver | swf::kStateDown,
+       shapeOf(tileBitmap(tile, pictures::TileFace::Hot)),
+       1,
+       {},
+       {}},
       {swf::kStateHitTest, tile == 3 ? kHitWide : kHitNarrow, 1, {}, {}},
   };
   std::vector<ActionRecord> actions;
   if (tile < 3)
-    actions = {ActionRecord::stopSounds(), ActionRecord::gotoFrame(uint16_t(tile * kFramesPerSection)),
-               ActionRecord::play()};
+    actions = {ActionRecord::stopSounds(),
+               ActionRecord::gotoFrame(uint16_t(tile * kFramesPerSection)), ActionRecord::play()};
   else  // Off: the goto lands on the frame that stops the movie
     actions = {ActionRecord::gotoFrame(uint16_t(3 * kFramesPerSection)), ActionRecord::play(),
                ActionRecord::stopSounds()};
@@ -188,9 +197,12 @@ struct NotePlan {
 
 NotePlan notePlan(int tune) {
   switch (tune) {
-    case 0: return {28, 1, 0, false};
-    case 1: return {32, 3, 0, true};
-    default: return {20, 1, 0, false};
+    case 0:
+      return {28, 1, 0, false};
+    case 1:
+      return {32, 3, 0, true};
+    default:
+      return {20, 1, 0, false};
   }
 }
 
@@ -256,9 +268,11 @@ Library makeLibrary() {
     for (int pose = 0; pose < pictures::kPosesPerTune; ++pose)
       lib.bitmaps[radioBitmap(tune, pose)] = pictures::colormapped(pictures::radio(tune, pose));
   lib.bitmaps[kOffBitmap] = pictures::colormapped(pictures::radioOff());
-  for (int tune = 0; tune < 3; ++tune) lib.bitmaps[noteBitmap(tune)] = pictures::colormapped(pictures::noteTexture(tune));
+  for (int tune = 0; tune < 3; ++tune)
+    lib.bitmaps[noteBitmap(tune)] = pictures::colormapped(pictures::noteTexture(tune));
   for (int tile = 0; tile < 4; ++tile)
-    for (auto face : {pictures::TileFace::Current, pictures::TileFace::Idle, pictures::TileFace::Hot})
+    for (auto face :
+         {pictures::TileFace::Current, pictures::TileFace::Idle, pictures::TileFace::Hot})
       lib.bitmaps[tileBitmap(tile, face)] = pictures::colormapped(pictures::tile(tile, face));
   if (lib.bitmaps.size() != kBitmapCount) throw std::logic_error("bitmap count");
 
@@ -266,8 +280,10 @@ Library makeLibrary() {
     if (id != noteBitmap(0) && id != noteBitmap(1) && id != noteBitmap(2))
       lib.shapes[shapeOf(id)] = bitmapRectShape(id, 0, 0, b.width, b.height);
   for (int tune = 0; tune < 3; ++tune) lib.shapes[noteShape(tune)] = makeNote(tune);
-  lib.shapes[kHitNarrow] = solidRectShape({0, 0, 255}, 0, 0, 27 * kTwips, pictures::kStripHeight * kTwips);
-  lib.shapes[kHitWide] = solidRectShape({0, 0, 255}, 0, 0, 31 * kTwips, pictures::kStripHeight * kTwips);
+  lib.shapes[kHitNarrow] =
+      solidRectShape({0, 0, 255}, 0, 0, 27 * kTwips, pictures::kStripHeight * kTwips);
+  lib.shapes[kHitWide] =
+      solidRectShape({0, 0, 255}, 0, 0, 31 * kTwips, pictures::kStripHeight * kTwips);
   for (int tile = 0; tile < 4; ++tile) lib.buttons[tileButton(tile)] = makeButton(tile);
   return lib;
 }
@@ -301,7 +317,8 @@ Movie author(const Library& lib, const std::array<Clip, 3>& clips, const QByteAr
 
   const uint16_t stripTop = uint16_t(pictures::kRadioHeight * kTwips);
   auto tileCharacter = [](int tile, int state) {
-    return tile == state ? shapeOf(tileBitmap(tile, pictures::TileFace::Current)) : tileButton(tile);
+    return tile == state ? shapeOf(tileBitmap(tile, pictures::TileFace::Current))
+                         : tileButton(tile);
   };
 
   std::vector<Note> notes;
@@ -313,17 +330,20 @@ Movie author(const Library& lib, const std::array<Clip, 3>& clips, const QByteAr
         if (section < 3) w.startSound(clipSound(section));
         for (const Note& n : notes) t.remove(uint16_t(kFirstNoteDepth + n.slot));
         notes.clear();
-        const uint16_t picture = section < 3 ? shapeOf(radioBitmap(section, poseAt(section, 0))) : shapeOf(kOffBitmap);
+        const uint16_t picture =
+            section < 3 ? shapeOf(radioBitmap(section, poseAt(section, 0))) : shapeOf(kOffBitmap);
         if (section == 0)
           t.place(kRadioDepth, picture);
         else
           t.replace(kRadioDepth, picture);
         for (int tile = 0; tile < 4; ++tile) {
           if (section == 0) {
-            t.place(tileDepth(tile), tileCharacter(tile, 0), Matrix::translate(tileLeft(tile) * kTwips, stripTop));
+            t.place(tileDepth(tile), tileCharacter(tile, 0),
+                    Matrix::translate(tileLeft(tile) * kTwips, stripTop));
           } else if (tile == section || tile == section - 1) {
             t.remove(tileDepth(tile));
-            t.place(tileDepth(tile), tileCharacter(tile, section), Matrix::translate(tileLeft(tile) * kTwips, stripTop));
+            t.place(tileDepth(tile), tileCharacter(tile, section),
+                    Matrix::translate(tileLeft(tile) * kTwips, stripTop));
           }
         }
       }
@@ -358,12 +378,13 @@ Movie author(const Library& lib, const std::array<Clip, 3>& clips, const QByteAr
                              (plan.alsoThird && beat % info.beatsPerBar == 2);
         if (newBeat && planned) {
           int slot = 0;
-          while (slot < kNoteSlots &&
-                 std::any_of(notes.begin(), notes.end(), [&](const Note& n) { return n.slot == slot; }))
+          while (slot < kNoteSlots && std::any_of(notes.begin(), notes.end(),
+                                                  [&](const Note& n) { return n.slot == slot; }))
             ++slot;
           if (slot < kNoteSlots) {
             const bool left = beat % 2 == 0;
-            Note n{slot, k, plan.life, left ? 11.0 : 90.0, 60.0 + (beat % 3) * 3.0, (beat % 4) * 0.25};
+            Note n{
+                slot, k, plan.life, left ? 11.0 : 90.0, 60.0 + (beat % 3) * 3.0, (beat % 4) * 0.25};
             notes.push_back(n);
             t.place(uint16_t(kFirstNoteDepth + slot), noteShape(tune), noteMatrix(n, k));
           }
@@ -372,7 +393,8 @@ Movie author(const Library& lib, const std::array<Clip, 3>& clips, const QByteAr
 
       // The last frame of a section goes back to its first and plays on; the off frame stops.
       if (section < 3 && k == frames - 1)
-        w.doAction({ActionRecord::gotoFrame(uint16_t(section * kFramesPerSection)), ActionRecord::play()});
+        w.doAction(
+            {ActionRecord::gotoFrame(uint16_t(section * kFramesPerSection)), ActionRecord::play()});
       if (section == 3) w.doAction({ActionRecord::stop()});
       t.showFrame();
     }

@@ -1,7 +1,6 @@
 #pragma once
 // The intro movie: the radio that plays three tunes, and its stored block.
 #include <QByteArray>
-
 #include <array>
 #include <cstdint>
 #include <map>
@@ -31,11 +30,11 @@ using Stage = std::map<uint16_t, Placed>;
 
 struct Movie {
   QByteArray swf;
-  std::vector<Stage> frames;                               // after each frame's tags
-  std::map<uint16_t, swf::writer::Shape> shapes;           // by character id
+  std::vector<Stage> frames;                      // after each frame's tags
+  std::map<uint16_t, swf::writer::Shape> shapes;  // by character id
   std::map<uint16_t, swf::writer::ColormappedBitmap> bitmaps;
   std::map<uint16_t, swf::writer::Button2> buttons;
-  uint32_t paddingBytes = 0;                               // the ignored tag filling up to length
+  uint32_t paddingBytes = 0;  // the ignored tag filling up to length
 };
 
 // padTo: the whole file's length, reached with an ignored Metadata tag; no padding when the

@@ -11,14 +11,17 @@ namespace {
 
 // Frames in a stream of MPEG-1 Layer III frames, by walking their headers.
 int countFrames(const QByteArray& data) {
-  static constexpr int kBitrates[16] = {0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 0};
+  static constexpr int kBitrates[16] = {0,   32,  40,  48,  56,  64,  80,  96,
+                                        112, 128, 160, 192, 224, 256, 320, 0};
   int count = 0;
   qsizetype at = 0;
   while (at + 4 <= data.size()) {
     const auto b = [&](qsizetype i) { return uint8_t(data[at + i]); };
-    if (b(0) != 0xFF || (b(1) & 0xFE) != 0xFA) throw std::runtime_error("not an MPEG-1 layer III frame");
+    if (b(0) != 0xFF || (b(1) & 0xFE) != 0xFA)
+      throw std::runtime_error("not an MPEG-1 layer III frame");
     const int bitrate = kBitrates[b(2) >> 4];
-    if ((b(2) >> 2 & 3) != 0 || bitrate == 0) throw std::runtime_error("unexpected MP3 frame header");
+    if ((b(2) >> 2 & 3) != 0 || bitrate == 0)
+      throw std::runtime_error("unexpected MP3 frame header");
     at += 144 * bitrate * 1000 / 44100 + (b(2) >> 1 & 1);
     ++count;
   }

@@ -1,14 +1,13 @@
 #pragma once
 // The tunes as MP3 for the movie's event sounds, encoded with libmp3lame.
 #include <QByteArray>
-
 #include <cstdint>
 #include <vector>
 
 namespace mp3 {
 
 struct Encoded {
-  QByteArray frames;     // MPEG-1 Layer III frames only: no Info frame, no ID3 tag
+  QByteArray frames;  // MPEG-1 Layer III frames only: no Info frame, no ID3 tag
   int frameCount = 0;
   int encoderDelay = 0;  // samples LAME puts before the first input sample
 };

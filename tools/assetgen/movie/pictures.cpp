@@ -20,7 +20,9 @@ struct Colour {
   double r, g, b;
 };
 
-Colour rgb(int hex) { return {double(hex >> 16 & 0xFF), double(hex >> 8 & 0xFF), double(hex & 0xFF)}; }
+Colour rgb(int hex) {
+  return {double(hex >> 16 & 0xFF), double(hex >> 8 & 0xFF), double(hex & 0xFF)};
+}
 Colour mixColour(Colour a, Colour b, double t) {
   return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t};
 }
@@ -39,7 +41,9 @@ struct Transform {
     const double cs = cosDeg(degrees), sn = sinDeg(degrees);
     return {cs * sx, sn * sx, -sn * sy, cs * sy, x, y};
   }
-  std::pair<double, double> map(double x, double y) const { return {a * x + c * y + e, b * x + d * y + f}; }
+  std::pair<double, double> map(double x, double y) const {
+    return {a * x + c * y + e, b * x + d * y + f};
+  }
   std::pair<double, double> unmap(double x, double y) const {
     const double det = a * d - b * c;
     const double px = x - e, py = y - f;
@@ -56,7 +60,9 @@ struct Box {
 class Canvas {
  public:
   Canvas(int width, int height, Colour background)
-      : width_(width), height_(height), samples_(size_t(width * kSuper) * size_t(height * kSuper), background) {}
+      : width_(width),
+        height_(height),
+        samples_(size_t(width * kSuper) * size_t(height * kSuper), background) {}
 
   void setTransform(const Transform& t) { t_ = t; }
 
@@ -81,7 +87,8 @@ class Canvas {
   }
 
   // Paints every sample with a colour computed from its local position.
-  void shade(const Box& local, const Inside& inside, const std::function<Colour(double, double)>& paint) {
+  void shade(const Box& local, const Inside& inside,
+             const std::function<Colour(double, double)>& paint) {
     const int sx1 = width_ * kSuper, sy1 = height_ * kSuper;
     for (int sy = 0; sy < sy1; ++sy)
       for (int sx = 0; sx < sx1; ++sx) {
@@ -99,7 +106,8 @@ class Canvas {
         Colour sum{0, 0, 0};
         for (int j = 0; j < kSuper; ++j)
           for (int i = 0; i < kSuper; ++i) {
-            const Colour& s = samples_[size_t(y * kSuper + j) * size_t(width_ * kSuper) + size_t(x * kSuper + i)];
+            const Colour& s =
+                samples_[size_t(y * kSuper + j) * size_t(width_ * kSuper) + size_t(x * kSuper + i)];
             sum.r += s.r, sum.g += s.g, sum.b += s.b;
           }
         const double n = kSuper * kSuper;
@@ -123,7 +131,9 @@ Inside ellipse(double cx, double cy, double rx, double ry) {
     return u * u + v * v <= 1.0;
   };
 }
-Box ellipseBox(double cx, double cy, double rx, double ry) { return {cx - rx, cy - ry, cx + rx, cy + ry}; }
+Box ellipseBox(double cx, double cy, double rx, double ry) {
+  return {cx - rx, cy - ry, cx + rx, cy + ry};
+}
 
 Inside roundRect(double x, double y, double w, double h, double r) {
   return [=](double px, double py) {
@@ -153,8 +163,10 @@ void stroke(Canvas& c, const Stroke& s, double width, Colour colour) {
   for (size_t i = 0; i + 1 < s.points.size(); ++i) {
     const auto [x0, y0] = s.points[i];
     const auto [x1, y1] = s.points[i + 1];
-    c.fill({std::min(x0, x1) - r, std::min(y0, y1) - r, std::max(x0, x1) + r, std::max(y0, y1) + r},
-           [=](double x, double y) { return segmentDistance2(x, y, x0, y0, x1, y1) <= r * r; }, colour);
+    c.fill(
+        {std::min(x0, x1) - r, std::min(y0, y1) - r, std::max(x0, x1) + r, std::max(y0, y1) + r},
+        [=](double x, double y) { return segmentDistance2(x, y, x0, y0, x1, y1) <= r * r; },
+        colour);
   }
 }
 
@@ -229,22 +241,31 @@ const Colour kChrome = rgb(0x9AA0A8);
 const Colour kKnob = rgb(0x404044);
 
 struct Pose {
-  double lift = 0;       // pixels above the ground
-  double degrees = 0;    // tilt, clockwise on screen
-  double sx = 1, sy = 1; // squash and stretch
-  double dx = 0;         // sideways hop
-  double antenna = 0;    // antenna sway, degrees
-  double speaker = 1;    // speaker cone pulse
+  double lift = 0;        // pixels above the ground
+  double degrees = 0;     // tilt, clockwise on screen
+  double sx = 1, sy = 1;  // squash and stretch
+  double dx = 0;          // sideways hop
+  double antenna = 0;     // antenna sway, degrees
+  double speaker = 1;     // speaker cone pulse
 };
 
 Pose pose(int tune, int index) {
   static const Pose poses[3][kPosesPerTune] = {
       // A bounce: landed and squashed, standing, rising, at the top.
-      {{0, 0, 1.08, 0.9, 0, -6, 1.12}, {0, 0, 1, 1, 0, 0, 1.0}, {4, 0, 0.98, 1.03, 0, 5, 0.95}, {8, 0, 0.97, 1.05, 0, 9, 0.92}},
+      {{0, 0, 1.08, 0.9, 0, -6, 1.12},
+       {0, 0, 1, 1, 0, 0, 1.0},
+       {4, 0, 0.98, 1.03, 0, 5, 0.95},
+       {8, 0, 0.97, 1.05, 0, 9, 0.92}},
       // A waltz sway, rocking on its feet.
-      {{1, -9, 1, 1, -2, -12, 1.05}, {0, -3.5, 1, 1, -1, -5, 1.0}, {0, 3.5, 1, 1, 1, 5, 1.0}, {1, 9, 1, 1, 2, 12, 1.05}},
+      {{1, -9, 1, 1, -2, -12, 1.05},
+       {0, -3.5, 1, 1, -1, -5, 1.0},
+       {0, 3.5, 1, 1, 1, 5, 1.0},
+       {1, 9, 1, 1, 2, 12, 1.05}},
       // A polka hop: squashed, stretched up, leaning left, leaning right.
-      {{0, 0, 1.12, 0.85, 0, 0, 1.14}, {6, 0, 0.92, 1.1, 0, 0, 0.95}, {3, -6, 1, 1, -3, -10, 1.0}, {3, 6, 1, 1, 3, 10, 1.0}},
+      {{0, 0, 1.12, 0.85, 0, 0, 1.14},
+       {6, 0, 0.92, 1.1, 0, 0, 0.95},
+       {3, -6, 1, 1, -3, -10, 1.0},
+       {3, 6, 1, 1, 3, 10, 1.0}},
   };
   return poses[tune][index];
 }
@@ -255,8 +276,8 @@ void drawRadio(Canvas& c, const Pose& p, double needle, bool on) {
   // Its shadow stays on the ground and shrinks as the radio rises.
   const double shrink = 1.0 - p.lift / 20.0;
   c.setTransform({});
-  c.fill(ellipseBox(55 + p.dx, kGround + 1.5, 31 * shrink, 3.2), ellipse(55 + p.dx, kGround + 1.5, 31 * shrink, 3.2),
-         on ? kShadowYellow : kShadowGrey);
+  c.fill(ellipseBox(55 + p.dx, kGround + 1.5, 31 * shrink, 3.2),
+         ellipse(55 + p.dx, kGround + 1.5, 31 * shrink, 3.2), on ? kShadowYellow : kShadowGrey);
 
   // Local coordinates: the bottom centre of the body at the origin, y down.
   c.setTransform(Transform::place(55 + p.dx, kGround - p.lift - 3, p.degrees, p.sx, p.sy));
@@ -268,8 +289,10 @@ void drawRadio(Canvas& c, const Pose& p, double needle, bool on) {
     const double a = -68 + p.antenna;  // degrees from the x axis, y down: up and to the right
     const double x1 = 19 + len * cosDeg(a), y1 = -39 + len * sinDeg(a);
     stroke(c, {{{19, -39}, {x1, y1}}}, 1.8, kChrome);
-    c.fill(ellipseBox(x1, y1, 2.6, 2.6), ellipse(x1, y1, 2.6, 2.6), on ? rgb(0xFF5A3C) : rgb(0x8A5A50));
-    c.fill(ellipseBox(x1 - 0.8, y1 - 0.8, 0.9, 0.9), ellipse(x1 - 0.8, y1 - 0.8, 0.9, 0.9), rgb(0xFFD0C0));
+    c.fill(ellipseBox(x1, y1, 2.6, 2.6), ellipse(x1, y1, 2.6, 2.6),
+           on ? rgb(0xFF5A3C) : rgb(0x8A5A50));
+    c.fill(ellipseBox(x1 - 0.8, y1 - 0.8, 0.9, 0.9), ellipse(x1 - 0.8, y1 - 0.8, 0.9, 0.9),
+           rgb(0xFFD0C0));
   }
   // Handle.
   stroke(c, arc(0, -39, 17, 8, 180, 360), 3.2, kRedDark);
@@ -283,15 +306,19 @@ void drawRadio(Canvas& c, const Pose& p, double needle, bool on) {
   c.fill(ellipseBox(-13, -18, r, r), ellipse(-13, -18, r, r), kSpeaker);
   for (double k : {0.78, 0.52}) {
     const double rr = r * k;
-    c.fill(ellipseBox(-13, -18, rr, rr), [=](double x, double y) {
-      const double dx = x + 13, dy = y + 18, d2 = dx * dx + dy * dy;
-      return d2 <= rr * rr && d2 >= (rr - 1.3) * (rr - 1.3);
-    }, kGrille);
+    c.fill(
+        ellipseBox(-13, -18, rr, rr),
+        [=](double x, double y) {
+          const double dx = x + 13, dy = y + 18, d2 = dx * dx + dy * dy;
+          return d2 <= rr * rr && d2 >= (rr - 1.3) * (rr - 1.3);
+        },
+        kGrille);
   }
   c.fill(ellipseBox(-13, -18, 2.6, 2.6), ellipse(-13, -18, 2.6, 2.6), kGrille);
   // Tuning dial: a cream window, its scale, and the needle on the station playing.
   c.fill({3.5, -32, 27.5, -18.5}, roundRect(3.5, -32, 24, 13.5, 2.5), kRedDark);
-  c.fill({4.8, -30.7, 26.2, -19.8}, roundRect(4.8, -30.7, 21.4, 10.9, 1.8), on ? kCream : rgb(0xCFC6A8));
+  c.fill({4.8, -30.7, 26.2, -19.8}, roundRect(4.8, -30.7, 21.4, 10.9, 1.8),
+         on ? kCream : rgb(0xCFC6A8));
   for (int i = 0; i < 7; ++i) {
     const double x = 7.3 + i * 2.7;
     stroke(c, {{{x, -29.0}, {x, i % 2 ? -27.6 : -26.8}}}, 0.7, rgb(0x8A6A50));
@@ -328,14 +355,16 @@ Picture noteTexture(int tune) {
   const Colour d = rgb(dark[tune]), l = rgb(light[tune]);
   const int n = kNoteTextureSize;
   Canvas c(n, n, d);
-  c.shade({0, 0, double(n), double(n)}, [](double, double) { return true; }, [=](double x, double y) {
-    // Light from the top left, with a glossy band across.
-    const double t = std::clamp((x + y) / (2.0 * n), 0.0, 1.0);
-    Colour base = mixColour(l, d, t);
-    const double band = (x - y) / n;
-    if (band > -0.15 && band < 0.05) base = mixColour(base, rgb(0xFFFFFF), 0.35);
-    return base;
-  });
+  c.shade(
+      {0, 0, double(n), double(n)}, [](double, double) { return true; },
+      [=](double x, double y) {
+        // Light from the top left, with a glossy band across.
+        const double t = std::clamp((x + y) / (2.0 * n), 0.0, 1.0);
+        Colour base = mixColour(l, d, t);
+        const double band = (x - y) / n;
+        if (band > -0.15 && band < 0.05) base = mixColour(base, rgb(0xFFFFFF), 0.35);
+        return base;
+      });
   return c.picture();
 }
 
@@ -344,13 +373,19 @@ Picture tile(int index, TileFace face) {
   const Colour b = rgb(base[int(face)]);
   const int w = kTileWidths[size_t(index)], h = kStripHeight;
   Canvas c(w, h, scaled(b, 0.5));
-  c.shade({1, 1, w - 1.0, h - 1.0}, [](double, double) { return true; }, [=](double, double y) {
-    return mixColour(scaled(b, 1.25), scaled(b, 0.85), (y - 1) / (h - 2));
-  });
-  c.fill({1, 1, w - 1.0, 2}, [](double, double) { return true; }, mixColour(b, rgb(0xFFFFFF), 0.55));
-  c.fill({1, 1, 2, h - 1.0}, [](double, double) { return true; }, mixColour(b, rgb(0xFFFFFF), 0.4));
-  c.fill({1, h - 2.0, w - 1.0, h - 1.0}, [](double, double) { return true; }, scaled(b, 0.65));
-  c.fill({w - 2.0, 1, w - 1.0, h - 1.0}, [](double, double) { return true; }, scaled(b, 0.65));
+  c.shade(
+      {1, 1, w - 1.0, h - 1.0}, [](double, double) { return true; },
+      [=](double, double y) {
+        return mixColour(scaled(b, 1.25), scaled(b, 0.85), (y - 1) / (h - 2));
+      });
+  c.fill(
+      {1, 1, w - 1.0, 2}, [](double, double) { return true; }, mixColour(b, rgb(0xFFFFFF), 0.55));
+  c.fill(
+      {1, 1, 2, h - 1.0}, [](double, double) { return true; }, mixColour(b, rgb(0xFFFFFF), 0.4));
+  c.fill(
+      {1, h - 2.0, w - 1.0, h - 1.0}, [](double, double) { return true; }, scaled(b, 0.65));
+  c.fill(
+      {w - 2.0, 1, w - 1.0, h - 1.0}, [](double, double) { return true; }, scaled(b, 0.65));
   static const char* const text[4] = {"1", "2", "3", "Off"};
   label(c, text[index], w / 2.0 + 0.3, 5.0, 1.15, rgb(0xFFFFFF), scaled(b, 0.45));
   return c.picture();
@@ -372,10 +407,12 @@ struct Entry {
 Rgb average(const std::vector<Entry>& entries, size_t from, size_t to) {
   double sum[3] = {0, 0, 0}, n = 0;
   for (size_t i = from; i < to; ++i) {
-    for (int ch = 0; ch < 3; ++ch) sum[ch] += double(channel(entries[i].colour, ch)) * entries[i].count;
+    for (int ch = 0; ch < 3; ++ch)
+      sum[ch] += double(channel(entries[i].colour, ch)) * entries[i].count;
     n += entries[i].count;
   }
-  return {uint8_t(std::lround(sum[0] / n)), uint8_t(std::lround(sum[1] / n)), uint8_t(std::lround(sum[2] / n))};
+  return {uint8_t(std::lround(sum[0] / n)), uint8_t(std::lround(sum[1] / n)),
+          uint8_t(std::lround(sum[2] / n))};
 }
 
 }  // namespace
@@ -388,7 +425,8 @@ swf::writer::ColormappedBitmap colormapped(const Picture& picture) {
 
   std::vector<Rgb> table;
   if (entries.size() <= 256) {
-    for (const Entry& e : entries) table.push_back({uint8_t(e.colour >> 16), uint8_t(e.colour >> 8), uint8_t(e.colour)});
+    for (const Entry& e : entries)
+      table.push_back({uint8_t(e.colour >> 16), uint8_t(e.colour >> 8), uint8_t(e.colour)});
   } else {
     // Median cut: split the box with the widest channel at its weighted median.
     struct Range {

@@ -11,8 +11,8 @@
 namespace pictures {
 
 inline constexpr int kFrameWidth = 110;
-inline constexpr int kRadioHeight = 80;  // the upper part of the frame
-inline constexpr int kStripHeight = 23;  // the tiles below it
+inline constexpr int kRadioHeight = 80;                              // the upper part of the frame
+inline constexpr int kStripHeight = 23;                              // the tiles below it
 inline constexpr std::array<int, 4> kTileWidths = {27, 27, 27, 31};  // "1", "2", "3", "Off"
 inline constexpr int kPosesPerTune = 4;
 

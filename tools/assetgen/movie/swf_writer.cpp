@@ -11,7 +11,9 @@ namespace swf::writer {
 
 namespace {
 
-[[noreturn]] void fail(const std::string& what) { throw std::invalid_argument("swf writer: " + what); }
+[[noreturn]] void fail(const std::string& what) {
+  throw std::invalid_argument("swf writer: " + what);
+}
 
 int64_t toFixed(double v) { return std::llround(v * 65536.0); }
 
@@ -242,9 +244,9 @@ QByteArray doActionBody(const std::vector<ActionRecord>& actions) {
 // --- bitmaps
 
 QByteArray defineBitsLosslessBody(uint16_t id, const ColormappedBitmap& b, int zlibLevel) {
-  if (b.width <= 0 || b.height <= 0 || b.width > 0xFFFF || b.height > 0xFFFF)
-    fail("bitmap size");
-  if (b.table.empty() || b.table.size() > 256) fail("colour table of " + std::to_string(b.table.size()));
+  if (b.width <= 0 || b.height <= 0 || b.width > 0xFFFF || b.height > 0xFFFF) fail("bitmap size");
+  if (b.table.empty() || b.table.size() > 256)
+    fail("colour table of " + std::to_string(b.table.size()));
   if (b.indices.size() != size_t(b.width) * size_t(b.height)) fail("bitmap index count");
   QByteArray raw;
   for (const Rgb& c : b.table) raw.append(char(c.r)).append(char(c.g)).append(char(c.b));
@@ -270,7 +272,8 @@ QByteArray defineBitsLossless24Body(uint16_t id, int width, int height,
   if (pixels.size() != size_t(width) * size_t(height)) fail("bitmap pixel count");
   QByteArray raw;
   raw.reserve(qsizetype(pixels.size() * 4));
-  for (const Rgb& c : pixels) raw.append('\0').append(char(c.r)).append(char(c.g)).append(char(c.b));
+  for (const Rgb& c : pixels)
+    raw.append('\0').append(char(c.r)).append(char(c.g)).append(char(c.b));
   return ByteWriter()
       .u16(id)
       .u8(kBitmapRgb24)
@@ -345,8 +348,8 @@ struct RecordWriter {
     w.putFlag(c.fillStyle0.has_value());
     w.putFlag(c.moveTo.has_value());
     if (c.moveTo) {
-      const int n = std::max(BitWriter::signedBits(c.moveTo->first),
-                             BitWriter::signedBits(c.moveTo->second));
+      const int n =
+          std::max(BitWriter::signedBits(c.moveTo->first), BitWriter::signedBits(c.moveTo->second));
       w.putUB(uint32_t(n), 5);
       w.putSB(c.moveTo->first, n);
       w.putSB(c.moveTo->second, n);
@@ -450,7 +453,11 @@ ShapeBuilder& ShapeBuilder::line(uint32_t index) {
 }
 
 ShapeBuilder& ShapeBuilder::rect(int32_t x, int32_t y, int32_t width, int32_t height) {
-  return moveTo(x, y).lineTo(x + width, y).lineTo(x + width, y + height).lineTo(x, y + height).lineTo(x, y);
+  return moveTo(x, y)
+      .lineTo(x + width, y)
+      .lineTo(x + width, y + height)
+      .lineTo(x, y + height)
+      .lineTo(x, y);
 }
 
 ShapeBuilder& ShapeBuilder::raw(ShapeRecord record) {

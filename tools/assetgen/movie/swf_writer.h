@@ -16,7 +16,6 @@
 // its field, and throws std::invalid_argument when it does not.
 #include <QByteArray>
 #include <QString>
-
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -94,8 +93,8 @@ struct Rect {
 // x' = scaleX*x + rotateSkew1*y + translateX, y' = rotateSkew0*x + scaleY*y + translateY.
 // Scale and rotate are written only when set (an unset pair is 1,1 or 0,0 to a reader).
 struct Matrix {
-  std::optional<std::pair<double, double>> scale;        // scaleX, scaleY
-  std::optional<std::pair<double, double>> rotateSkew;   // rotateSkew0, rotateSkew1
+  std::optional<std::pair<double, double>> scale;       // scaleX, scaleY
+  std::optional<std::pair<double, double>> rotateSkew;  // rotateSkew0, rotateSkew1
   int32_t translateX = 0, translateY = 0;
 
   static Matrix identity() { return {}; }
@@ -167,8 +166,7 @@ struct ColormappedBitmap {
 };
 
 // DefineBitsLossless, format 3.
-QByteArray defineBitsLosslessBody(uint16_t id, const ColormappedBitmap& bitmap,
-                                  int zlibLevel = 9);
+QByteArray defineBitsLosslessBody(uint16_t id, const ColormappedBitmap& bitmap, int zlibLevel = 9);
 // DefineBitsLossless, format 5 (00 R G B per pixel), width*height colours, rows top to bottom.
 QByteArray defineBitsLossless24Body(uint16_t id, int width, int height,
                                     const std::vector<Rgb>& pixels, int zlibLevel = 9);
@@ -177,9 +175,9 @@ QByteArray defineBitsLossless24Body(uint16_t id, int width, int height,
 
 struct FillStyle {
   uint8_t type = kFillSolid;
-  Rgba color;              // solid fills; alpha is written only in DefineShape3
-  uint16_t bitmapId = 0;   // bitmap fills
-  Matrix matrix;           // bitmap fills: bitmap pixels to shape twips
+  Rgba color;             // solid fills; alpha is written only in DefineShape3
+  uint16_t bitmapId = 0;  // bitmap fills
+  Matrix matrix;          // bitmap fills: bitmap pixels to shape twips
 
   static FillStyle solid(Rgb c) { return {kFillSolid, {c.r, c.g, c.b, 255}, 0, {}}; }
   static FillStyle solid(Rgba c) { return {kFillSolid, c, 0, {}}; }

@@ -44,7 +44,7 @@ struct Note {
   int midi;       // pitch; unused by drums
   Voice voice;
   double gain;
-  double pan;     // 0 left .. 1 right
+  double pan;  // 0 left .. 1 right
 };
 
 struct Mix {
@@ -72,16 +72,66 @@ void renderNote(const Note& note, int samplesPerBeat, uint32_t seed, Mix& mix) {
 
   double releaseTau = 0.08, attack = 0.004, decayTau = 1.0, sustain = 0.0;
   switch (note.voice) {
-    case Voice::EPiano: attack = 0.003; decayTau = 0.9; sustain = 0.0; releaseTau = 0.09; break;
-    case Voice::Bass: attack = 0.004; decayTau = 0.5; sustain = 0.55; releaseTau = 0.05; break;
-    case Voice::Pad: attack = 0.22; decayTau = 1.5; sustain = 0.8; releaseTau = 0.25; break;
-    case Voice::Bell: attack = 0.002; decayTau = 0.65; sustain = 0.0; releaseTau = 0.35; break;
-    case Voice::Accordion: attack = 0.012; decayTau = 0.6; sustain = 0.8; releaseTau = 0.04; break;
-    case Voice::Lead: attack = 0.005; decayTau = 0.25; sustain = 0.65; releaseTau = 0.05; break;
-    case Voice::Pluck: attack = 0.002; decayTau = 0.22; sustain = 0.0; releaseTau = 0.05; break;
-    case Voice::Kick: attack = 0.001; decayTau = 0.16; sustain = 0.0; releaseTau = 0.16; break;
-    case Voice::Snare: attack = 0.001; decayTau = 0.08; sustain = 0.0; releaseTau = 0.08; break;
-    case Voice::Hat: attack = 0.001; decayTau = 0.025; sustain = 0.0; releaseTau = 0.025; break;
+    case Voice::EPiano:
+      attack = 0.003;
+      decayTau = 0.9;
+      sustain = 0.0;
+      releaseTau = 0.09;
+      break;
+    case Voice::Bass:
+      attack = 0.004;
+      decayTau = 0.5;
+      sustain = 0.55;
+      releaseTau = 0.05;
+      break;
+    case Voice::Pad:
+      attack = 0.22;
+      decayTau = 1.5;
+      sustain = 0.8;
+      releaseTau = 0.25;
+      break;
+    case Voice::Bell:
+      attack = 0.002;
+      decayTau = 0.65;
+      sustain = 0.0;
+      releaseTau = 0.35;
+      break;
+    case Voice::Accordion:
+      attack = 0.012;
+      decayTau = 0.6;
+      sustain = 0.8;
+      releaseTau = 0.04;
+      break;
+    case Voice::Lead:
+      attack = 0.005;
+      decayTau = 0.25;
+      sustain = 0.65;
+      releaseTau = 0.05;
+      break;
+    case Voice::Pluck:
+      attack = 0.002;
+      decayTau = 0.22;
+      sustain = 0.0;
+      releaseTau = 0.05;
+      break;
+    case Voice::Kick:
+      attack = 0.001;
+      decayTau = 0.16;
+      sustain = 0.0;
+      releaseTau = 0.16;
+      break;
+    case Voice::Snare:
+      attack = 0.001;
+      decayTau = 0.08;
+      sustain = 0.0;
+      releaseTau = 0.08;
+      break;
+    case Voice::Hat:
+      attack = 0.001;
+      decayTau = 0.025;
+      sustain = 0.0;
+      releaseTau = 0.025;
+      break;
   }
   const size_t attackSamples = std::max<size_t>(1, size_t(attack * kSampleRate));
   const size_t tail = size_t(7.0 * releaseTau * kSampleRate);
@@ -91,10 +141,10 @@ void renderNote(const Note& note, int samplesPerBeat, uint32_t seed, Mix& mix) {
   const double gainL = std::sqrt(1.0 - note.pan) * note.gain;
   const double gainR = std::sqrt(note.pan) * note.gain;
 
-  double level = 0.0;       // envelope after attack: 1 decaying to sustain
-  double decayPart = 1.0;   // the part above sustain
+  double level = 0.0;      // envelope after attack: 1 decaying to sustain
+  double decayPart = 1.0;  // the part above sustain
   double releaseLevel = 1.0;
-  double bright = 1.0;      // timbre envelope, falls faster than the level
+  double bright = 1.0;  // timbre envelope, falls faster than the level
   const double brightFall = decayFactor(note.voice == Voice::Bass ? 0.12 : 0.3);
   double phase = 0.0, phase2 = 0.0, phase3 = 0.0, vibPhase = 0.0;
   double kickFreq = 140.0;
@@ -148,13 +198,15 @@ void renderNote(const Note& note, int samplesPerBeat, uint32_t seed, Mix& mix) {
       }
       case Voice::Bell: {
         const double index = 0.18 * bright;
-        s = 0.7 * sineCycles(phase + index * sineCycles(phase * 3.5)) + 0.3 * sineCycles(phase * 2.0) * bright;
+        s = 0.7 * sineCycles(phase + index * sineCycles(phase * 3.5)) +
+            0.3 * sineCycles(phase * 2.0) * bright;
         phase += f * dt;
         break;
       }
       case Voice::Accordion: {
         static constexpr double a[] = {1.0, 0.6, 0.45, 0.3, 0.2, 0.12};
-        for (int k = 1; k <= 6; ++k) s += a[k - 1] * (sineCycles(phase * k) + sineCycles(phase2 * k));
+        for (int k = 1; k <= 6; ++k)
+          s += a[k - 1] * (sineCycles(phase * k) + sineCycles(phase2 * k));
         s *= 0.28 * (1.0 + 0.08 * sineCycles(5.0 * t));
         phase += f * dt;
         phase2 += f * 1.004 * dt;
@@ -230,12 +282,11 @@ void holdLast(Score& s) {
 Score sunnyDial() {
   Score s{{"Sunny Dial", 16, 4, kSamplesPerClip / 16}, {}, 0.22, 3, 4};
   // C, Am, F, G; the G leads back into the C when the section starts over.
-  addMelody(s,
-            {{0, 1, 76}, {1, 0.5, 79}, {1.5, 0.5, 76}, {2, 1, 84}, {3, 1, 79},
-             {4, 1, 81}, {5, 0.5, 79}, {5.5, 0.5, 76}, {6, 1, 76}, {7, 1, 74},
-             {8, 1, 72}, {9, 0.5, 74}, {9.5, 0.5, 77}, {10, 1, 81}, {11, 1, 79},
-             {12, 0.5, 77}, {12.5, 0.5, 76}, {13, 1, 74}, {14, 0.75, 71}, {14.75, 0.25, 72},
-             {15, 1, 74}},
+  addMelody(s, {{0, 1, 76},    {1, 0.5, 79},    {1.5, 0.5, 76}, {2, 1, 84},     {3, 1, 79},
+                {4, 1, 81},    {5, 0.5, 79},    {5.5, 0.5, 76}, {6, 1, 76},     {7, 1, 74},
+                {8, 1, 72},    {9, 0.5, 74},    {9.5, 0.5, 77}, {10, 1, 81},    {11, 1, 79},
+                {12, 0.5, 77}, {12.5, 0.5, 76}, {13, 1, 74},    {14, 0.75, 71}, {14.75, 0.25, 72},
+                {15, 1, 74}},
             Voice::EPiano, 0.55, 0.45);
   const int chords[4][3] = {{60, 64, 67}, {57, 60, 64}, {53, 57, 60}, {55, 59, 62}};
   const int bass[4][2] = {{48, 55}, {45, 52}, {41, 48}, {43, 50}};
@@ -247,7 +298,8 @@ Score sunnyDial() {
       s.notes.push_back({b0 + beat, 0.9, bass[bar][beat % 2], Voice::Bass, 0.42, 0.5});
       if (beat % 2 == 0) s.notes.push_back({b0 + beat, 0.5, 0, Voice::Kick, 0.5, 0.5});
       if (beat % 2 == 1) s.notes.push_back({b0 + beat, 0.5, 0, Voice::Snare, 0.16, 0.4});
-      for (double e : {0.0, 0.5}) s.notes.push_back({b0 + beat + e, 0.2, 0, Voice::Hat, e > 0 ? 0.07 : 0.045, 0.7});
+      for (double e : {0.0, 0.5})
+        s.notes.push_back({b0 + beat + e, 0.2, 0, Voice::Hat, e > 0 ? 0.07 : 0.045, 0.7});
     }
     // Off-beat piano chords for a little lift.
     for (double e : {1.5, 3.5})
@@ -261,10 +313,9 @@ Score littleWaltz() {
   Score s{{"Little Waltz", 24, 3, kSamplesPerClip / 24}, {}, 0.25, 3, 2};
   // G, D7, G, C, G, Em, D7, D7.
   const std::vector<MelodyNote> melody = {
-      {0, 2, 74},  {2, 1, 71},  {3, 2, 69},  {5, 1, 72},  {6, 1, 71},  {7, 1, 74},
-      {8, 1, 79},  {9, 2, 76},  {11, 1, 72}, {12, 2, 74}, {14, 1, 71}, {15, 1, 71},
-      {16, 1, 76}, {17, 1, 79}, {18, 1, 78}, {19, 1, 76}, {20, 1, 74}, {21, 2, 72},
-      {23, 1, 69}};
+      {0, 2, 74},  {2, 1, 71},  {3, 2, 69},  {5, 1, 72},  {6, 1, 71},  {7, 1, 74},  {8, 1, 79},
+      {9, 2, 76},  {11, 1, 72}, {12, 2, 74}, {14, 1, 71}, {15, 1, 71}, {16, 1, 76}, {17, 1, 79},
+      {18, 1, 78}, {19, 1, 76}, {20, 1, 74}, {21, 2, 72}, {23, 1, 69}};
   addMelody(s, melody, Voice::Bell, 0.5, 0.4, 12);
   addMelody(s, melody, Voice::Accordion, 0.16, 0.6);
   const int roots[8] = {43, 38, 43, 48, 43, 40, 38, 38};
@@ -284,19 +335,18 @@ Score littleWaltz() {
 Score polkaHop() {
   Score s{{"Polka Hop", 32, 2, kSamplesPerClip / 32}, {}, 0.16, 3, 4};
   // D D A7 D | G D A7 D | D D A7 D | G D A7 A7.
-  addMelody(s,
-            {{0, .5, 69},   {.5, .5, 74},  {1, .5, 78},   {1.5, .5, 74}, {2, .5, 81},
-             {2.5, .5, 78}, {3, 1, 74},    {4, .5, 76},   {4.5, .5, 79}, {5, .5, 73},
-             {5.5, .5, 76}, {6, 1, 74},    {7, 1, 69},    {8, .5, 71},   {8.5, .5, 74},
-             {9, .5, 79},   {9.5, .5, 83}, {10, .5, 81},  {10.5, .5, 78}, {11, 1, 74},
-             {12, .5, 76},  {12.5, .5, 78}, {13, .5, 79}, {13.5, .5, 76}, {14, 1, 74},
-             {15, .5, 78},  {15.5, .5, 81}, {16, .5, 69}, {16.5, .5, 74}, {17, .5, 78},
-             {17.5, .5, 81}, {18, .5, 83}, {18.5, .5, 81}, {19, 1, 78},   {20, .5, 79},
-             {20.5, .5, 76}, {21, .5, 73}, {21.5, .5, 76}, {22, 1, 74},   {23, .5, 78},
-             {23.5, .5, 74}, {24, .5, 71}, {24.5, .5, 74}, {25, .5, 79},  {25.5, .5, 83},
-             {26, .5, 81},  {26.5, .5, 78}, {27, .5, 74}, {27.5, .5, 78}, {28, .5, 76},
-             {28.5, .5, 79}, {29, .5, 78}, {29.5, .5, 76}, {30, .5, 73},  {30.5, .5, 76},
-             {31, 1, 69}},
+  addMelody(s, {{0, .5, 69},    {.5, .5, 74},   {1, .5, 78},    {1.5, .5, 74},  {2, .5, 81},
+                {2.5, .5, 78},  {3, 1, 74},     {4, .5, 76},    {4.5, .5, 79},  {5, .5, 73},
+                {5.5, .5, 76},  {6, 1, 74},     {7, 1, 69},     {8, .5, 71},    {8.5, .5, 74},
+                {9, .5, 79},    {9.5, .5, 83},  {10, .5, 81},   {10.5, .5, 78}, {11, 1, 74},
+                {12, .5, 76},   {12.5, .5, 78}, {13, .5, 79},   {13.5, .5, 76}, {14, 1, 74},
+                {15, .5, 78},   {15.5, .5, 81}, {16, .5, 69},   {16.5, .5, 74}, {17, .5, 78},
+                {17.5, .5, 81}, {18, .5, 83},   {18.5, .5, 81}, {19, 1, 78},    {20, .5, 79},
+                {20.5, .5, 76}, {21, .5, 73},   {21.5, .5, 76}, {22, 1, 74},    {23, .5, 78},
+                {23.5, .5, 74}, {24, .5, 71},   {24.5, .5, 74}, {25, .5, 79},   {25.5, .5, 83},
+                {26, .5, 81},   {26.5, .5, 78}, {27, .5, 74},   {27.5, .5, 78}, {28, .5, 76},
+                {28.5, .5, 79}, {29, .5, 78},   {29.5, .5, 76}, {30, .5, 73},   {30.5, .5, 76},
+                {31, 1, 69}},
             Voice::Lead, 0.36, 0.5);
   enum { D, A7, G };
   const int bars[16] = {D, D, A7, D, G, D, A7, D, D, D, A7, D, G, D, A7, A7};
@@ -319,9 +369,12 @@ Score polkaHop() {
 
 Score score(int tune) {
   switch (tune) {
-    case 0: return sunnyDial();
-    case 1: return littleWaltz();
-    case 2: return polkaHop();
+    case 0:
+      return sunnyDial();
+    case 1:
+      return littleWaltz();
+    case 2:
+      return polkaHop();
   }
   throw std::out_of_range("no tune " + std::to_string(tune));
 }
@@ -336,8 +389,10 @@ double sineCycles(double x) {
   if (r < -0.25) r = -0.5 - r;
   const double y = r * (2.0 * kPi);
   const double y2 = y * y;
-  return y * (1.0 + y2 * (-1.0 / 6 + y2 * (1.0 / 120 + y2 * (-1.0 / 5040 + y2 * (1.0 / 362880 +
-                                                                                   y2 * (-1.0 / 39916800 + y2 / 6227020800.0))))));
+  return y * (1.0 + y2 * (-1.0 / 6 +
+                          y2 * (1.0 / 120 + y2 * (-1.0 / 5040 + y2 * (1.0 / 362880 +
+                                                                      y2 * (-1.0 / 39916800 +
+                                                                            y2 / 6227020800.0))))));
 }
 
 TuneInfo info(int tune) { return score(tune).info; }
@@ -350,7 +405,8 @@ std::vector<int16_t> render(int tune) {
   for (const Note& n : s.notes) renderNote(n, s.info.samplesPerBeat, seed++, mix);
 
   // Ping-pong echo, a little room around the dry voices.
-  const size_t delay = size_t(s.info.samplesPerBeat) * size_t(s.echoBeatsNum) / size_t(s.echoBeatsDen);
+  const size_t delay =
+      size_t(s.info.samplesPerBeat) * size_t(s.echoBeatsNum) / size_t(s.echoBeatsDen);
   for (size_t i = delay; i < mix.left.size(); ++i) {
     mix.left[i] += s.echo * mix.right[i - delay];
     mix.right[i] += s.echo * mix.left[i - delay];
@@ -371,7 +427,8 @@ std::vector<int16_t> render(int tune) {
 
   // Peak at -3 dBFS: headroom for the MP3 encoder's overshoot.
   double peak = 0.0;
-  for (size_t i = 0; i < n; ++i) peak = std::max({peak, std::abs(mix.left[i]), std::abs(mix.right[i])});
+  for (size_t i = 0; i < n; ++i)
+    peak = std::max({peak, std::abs(mix.left[i]), std::abs(mix.right[i])});
   const double scale = peak > 0 ? 0.708 * 32767.0 / peak : 0.0;
   std::vector<int16_t> out(n * 2);
   for (size_t i = 0; i < n; ++i) {

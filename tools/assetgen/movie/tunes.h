@@ -16,9 +16,9 @@ inline constexpr int kTuneCount = 3;
 
 struct TuneInfo {
   std::string name;
-  int beats;             // in the clip
+  int beats;  // in the clip
   int beatsPerBar;
-  int samplesPerBeat;    // beats * samplesPerBeat == kSamplesPerClip
+  int samplesPerBeat;  // beats * samplesPerBeat == kSamplesPerClip
 };
 
 TuneInfo info(int tune);  // tune 0, 1 or 2
