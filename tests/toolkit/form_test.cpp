@@ -3,6 +3,7 @@
 #include "toolkit/form.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QFontInfo>
 #include <QScrollBar>
 #include <QStyleOptionSlider>
@@ -112,20 +113,27 @@ class FormTest : public QObject {
              (QStringList{"Bar", "Box", "Under", "Cover", "Btn", "pic(2)", "Bar"}));
   }
 
-  void componentTakesTheFocusIfItWants() {
+  void componentGetsItsBlockAndTakesTheFocusIfItWants() {
     form_.reset();
-    components_.add("Test.Component", [](QWidget* parent, const QByteArray& state) {
+    QByteArray handed;
+    components_.add("Test.Component", [&handed](QWidget* parent, const QByteArray& state) {
+      handed = state;
       auto* c = new QWidget(parent);
-      c->setObjectName(state.isEmpty() ? "component" : "component with state");
+      c->setObjectName("component");
       c->setFocusPolicy(Qt::StrongFocus);
       return c;
     });
     build();
+    QFile block(QStringLiteral(BRENNOW_SOURCE_DIR "/tests/toolkit/fixtures/tk_hand.cur"));
+    QVERIFY(block.open(QIODevice::ReadOnly));
+    QCOMPARE(handed, block.readAll());
     const auto& ax = form_->get<ActiveXControl>("Ax");
     QVERIFY(ax.component());
-    QCOMPARE(ax.component()->size(), QSize(40, 30));
-    QCOMPARE(tabWalk(window(), 8),
-             (QStringList{"Bar", "Box", "Under", "Cover", "Btn", "pic(2)", "component", "Bar"}));
+    QCOMPARE(ax.component()->parentWidget(), ax.widget());
+    QCOMPARE(ax.widget()->geometry(), QRect(200, 150, 40, 30));
+    QCOMPARE(ax.component()->geometry(), QRect(0, 0, 40, 30));
+    QCOMPARE(tabWalk(window(), 8), (QStringList{"Bar", "Box", "Under", "Cover", "Btn", "pic(2)",
+                                                "component", "Bar"}));
   }
 
   void focusAtShowGoesToTheFirstThatCanTakeIt() { QCOMPARE(window()->focusWidget(), w("Bar")); }

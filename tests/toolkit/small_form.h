@@ -181,7 +181,9 @@ inline const ControlRecord* records() {
        .width = 600,
        .height = 450,
        .tabIndex = 12,
-       .progId = "Test.Component"},
+       .progId = "Test.Component",
+       // Any bytes serve as the component's block; the toolkit reads nothing in it.
+       .storedState = "tk_hand.cur"},
   };
   return r;
 }
