@@ -14,6 +14,15 @@
 // Units: coordinates are twips (1/20 px), as in the file. Nothing here checks the meaning of
 // what it writes (ids defined before use, depths free, ...); it only checks that a value fits
 // its field, and throws std::invalid_argument when it does not.
+//
+// A two-frame movie with a red square that stops on its last frame:
+//   swf::writer::MovieWriter m;                         // FWS 5, 110 x 103 px, 12 fps
+//   m.defineShape(1, solidRectShape({255, 0, 0}, 0, 0, 400, 400));
+//   m.placeObject2(PlaceObject2::place(1, 1));
+//   m.showFrame();
+//   m.doAction({ActionRecord::stop()});
+//   m.showFrame();
+//   QByteArray file = m.finish();                        // End, length and frame count
 #include <QByteArray>
 #include <QString>
 #include <array>
