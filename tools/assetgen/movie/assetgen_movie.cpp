@@ -177,6 +177,15 @@ int writePngs(const QString& dir) {
     toImage(b)
         .scaled(b.width * 4, b.height * 4)
         .save(QString("%1/bitmap%2.png").arg(dir).arg(id, 2, 10, QChar('0')));
+  // The first second of each state, one row each, to see the animation run.
+  QImage sheet(110 * 4 * 12, 103 * 4 * 4, QImage::Format_RGB32);
+  sheet.fill(Qt::white);
+  QPainter p(&sheet);
+  for (int section = 0; section < 4; ++section)
+    for (int k = 0; k < (section < 3 ? 12 : 1); ++k)
+      p.drawImage(k * 440, section * 412, composeFrame(movie, section * 120 + k, -1));
+  p.end();
+  sheet.save(dir + "/sheet.png");
   for (int frame : {0, 3, 5, 60, 120, 125, 200, 240, 243, 300, 360})
     composeFrame(movie, frame,
                  frame == 60    ? 1
