@@ -33,6 +33,9 @@ void InstallWindowTest::installedProgramShowsItsWindowAndHandsOff() {
   QVERIFY(desktop.isValid());
   QProcessEnvironment env = desktop.environment();
   env.remove("LD_LIBRARY_PATH");
+  // See tests/shell/sanitizer_lookup.cmake: there the RUNPATH is not searched; the folder it
+  // names is given instead (install_test checks the RUNPATH itself).
+  if (BRENNOW_SANITIZED) env.insert("LD_LIBRARY_PATH", prefix.path("lib/brennow"));
   QProcess program;
   program.setProcessEnvironment(env);
   program.setProcessChannelMode(QProcess::ForwardedChannels);
