@@ -2,6 +2,9 @@
 // reach the desktop's program, once per click; with no program registered the window stays
 // as it was and alone.
 #include <QDeadlineTimer>
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <QImage>
 #include <QTest>
 #include <QThread>
@@ -44,15 +47,29 @@ QImage grab(const QString& window) {
 
 class Program {
  public:
-  explicit Program(const handoff::Desktop& desktop) {
-    process_.setProcessEnvironment(desktop.environment());
-    process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    process_.start(QStringLiteral(BRENNOW_PROGRAM), {});
+  explicit Program(const handoff::Desktop& desktop, const QString& path = BRENNOW_PROGRAM) {
+    QProcessEnvironment env = desktop.environment();
+    // Only the program's RUNPATH may lead to the shell library.
+    if (path != BRENNOW_PROGRAM) env.remove("LD_LIBRARY_PATH");
+    process_.setProcessEnvironment(env);
+    // Kept for the test only where it looks at it; elsewhere a full pipe could stall the program.
+    if (path == BRENNOW_PROGRAM) process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process_.setReadChannel(QProcess::StandardError);
+    process_.start(path, {});
   }
   // Killed: how the program ends is not what these tests are about.
   ~Program() {
     process_.kill();
     process_.waitForFinished(30000);
+  }
+  qint64 pid() const { return process_.processId(); }
+  bool waitForErrorOutput(const QString& text) {
+    QDeadlineTimer deadline(30000);
+    while (!errors_.contains(text) && !deadline.hasExpired()) {
+      process_.waitForReadyRead(100);
+      errors_ += errorOutput();
+    }
+    return errors_.contains(text);
   }
   bool running() {
     if (process_.waitForFinished(0) || process_.state() != QProcess::Running) {
@@ -66,6 +83,7 @@ class Program {
     return xdotool({"search", "--sync", "--onlyvisible", "--pid",
                     QString::number(process_.processId()), "--name", "."}, ok).split('\n');
   }
+  QString errorOutput() { return QString::fromLocal8Bit(process_.readAllStandardError()); }
   bool click(const QString& window, QPoint at) {
     bool ok = false;
     xdotool({"mousemove", "--sync", "--window", window, QString::number(at.x()),
@@ -89,6 +107,7 @@ class Program {
 
  private:
   QProcess process_;
+  QString errors_;
 };
 
 Records sorted(Records r) {
@@ -103,6 +122,7 @@ class HandoffWindowTest : public QObject {
  private slots:
   void clicksHandOffOncePerClick();
   void noProgramLeavesTheWindowAlone();
+  void missingLibraryShowsTheRunTimeError();
 };
 
 void HandoffWindowTest::clicksHandOffOncePerClick() {
@@ -139,6 +159,32 @@ void HandoffWindowTest::noProgramLeavesTheWindowAlone() {
   // No message, no second window, and the program goes on.
   QCOMPARE(program.windows(&ok), windows);
   QVERIFY(program.running());
+}
+
+// The program copied where no shell library lies beside it: the click raises the toolkit's
+// run-time error, shown in its message box, and nothing is handed over.
+void HandoffWindowTest::missingLibraryShowsTheRunTimeError() {
+  const handoff::Desktop desktop;
+  QVERIFY(desktop.isValid());
+  QTemporaryDir alone;
+  QVERIFY(alone.isValid());
+  const QString copy = QDir(alone.path()).filePath("bin/brennow");
+  QVERIFY(QDir().mkpath(QFileInfo(copy).path()));
+  QVERIFY(QFile::copy(BRENNOW_PROGRAM, copy));
+  Program program(desktop, copy);
+  bool ok = false;
+  const QStringList windows = program.windows(&ok);
+  QVERIFY(ok);
+  QCOMPARE(windows.size(), 1);
+
+  QVERIFY(program.click(windows.first(), middleOf("Command2")));
+  const QString box = xdotool({"search", "--sync", "--onlyvisible", "--pid",
+                               QString::number(program.pid()), "--name", "^brennow$"}, &ok);
+  QVERIFY2(ok, "no message box");
+  QVERIFY(!box.isEmpty());
+  QVERIFY(desktop.waitUntilHandlersDone());
+  QCOMPARE(desktop.records(), Records{});
+  QVERIFY(program.waitForErrorOutput("Run-time error '53'"));
 }
 
 int main(int argc, char** argv) {
