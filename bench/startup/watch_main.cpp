@@ -272,12 +272,8 @@ void drain(Display* dpy) {
   }
 }
 
+// SIGKILL: a program may catch SIGTERM and turn it into an event nobody reads (SDL does).
 void stopChild(pid_t pid) {
-  kill(pid, SIGTERM);
-  for (int i = 0; i < 200; ++i) {
-    if (waitpid(pid, nullptr, WNOHANG) == pid) return;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
   kill(pid, SIGKILL);
   waitpid(pid, nullptr, 0);
 }
