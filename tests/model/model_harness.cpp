@@ -57,8 +57,6 @@ Window::Window(const QString& shellLibrary, Movie movie) {
                                            shellLibrary.toStdString());
   form_->setErrorReaction([this](const tk::RuntimeError& e) { errors_ << QString::fromUtf8(e.what()); });
   form_->show();
-  QApplication::setActiveWindow(form_->widget());
-  if (!QTest::qWaitForWindowActive(form_->widget())) warnings_ << QStringLiteral("window not active");
   QCoreApplication::processEvents();
 }
 
@@ -197,6 +195,11 @@ QStringList startDifferences(Window& w, const Gallery& m) {
   return out;
 }
 
+bool Driver::activate(Window& w) {
+  QApplication::setActiveWindow(w.form().widget());
+  return QTest::qWaitForWindowActive(w.form().widget());
+}
+
 Runner::Runner(Driver& driver, QString shellLibrary, Window::Movie movie)
     : driver_(driver), shellLibrary_(std::move(shellLibrary)), movie_(movie) {}
 
@@ -204,6 +207,7 @@ std::optional<Failure> Runner::run(std::mt19937* rng, int count, const std::vect
                                    std::vector<Event>* made, Tally* tally) {
   Window w(shellLibrary_, movie_);
   Gallery m(gallery::form1Definition());
+  if (!driver_.activate(w)) return Failure{-1, {QStringLiteral("the window did not become active")}};
   if (QStringList d = startDifferences(w, m); !d.isEmpty()) return Failure{-1, d};
   const std::vector<PanelRecord> panel = panelRecords(w.form());
   const int n = replay.empty() ? count : int(replay.size());

@@ -61,6 +61,8 @@ QStringList startDifferences(Window& w, const Gallery& m);
 class Driver {
  public:
   virtual ~Driver() = default;
+  // Makes a new window the active one, so that keys reach it; false if it did not become so.
+  virtual bool activate(Window& w);
   virtual void send(Window& w, const Event& e, const std::function<void(int step)>& held) = 0;
 };
 
