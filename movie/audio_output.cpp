@@ -7,6 +7,9 @@
 namespace movie {
 
 AudioOutput::AudioOutput(Mixer& mixer) : mixer_(mixer) {
+  // SDL's audio brings up its event subsystem, which would otherwise take SIGINT and SIGTERM
+  // for itself and leave the program unable to be stopped.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
   initialised_ = true;
   SDL_AudioSpec want{};
