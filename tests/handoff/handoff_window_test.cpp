@@ -80,13 +80,13 @@ class Program {
   }
   // Its visible windows, once it has one.
   QStringList windows(bool* ok) {
-    return xdotool({"search", "--sync", "--onlyvisible", "--pid",
+    return xdotool({"search", "--sync", "--onlyvisible", "--all", "--pid",
                     QString::number(process_.processId()), "--name", "."}, ok).split('\n');
   }
   QString errorOutput() { return QString::fromLocal8Bit(process_.readAllStandardError()); }
   bool click(const QString& window, QPoint at) {
     bool ok = false;
-    xdotool({"mousemove", "--sync", "--window", window, QString::number(at.x()),
+    xdotool({"mousemove", "--window", window, QString::number(at.x()),
              QString::number(at.y()), "click", "1"}, &ok);
     return ok;
   }
@@ -178,7 +178,7 @@ void HandoffWindowTest::missingLibraryShowsTheRunTimeError() {
   QCOMPARE(windows.size(), 1);
 
   QVERIFY(program.click(windows.first(), middleOf("Command2")));
-  const QString box = xdotool({"search", "--sync", "--onlyvisible", "--pid",
+  const QString box = xdotool({"search", "--sync", "--onlyvisible", "--all", "--pid",
                                QString::number(program.pid()), "--name", "^brennow$"}, &ok);
   QVERIFY2(ok, "no message box");
   QVERIFY(!box.isEmpty());

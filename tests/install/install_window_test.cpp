@@ -43,13 +43,13 @@ void InstallWindowTest::installedProgramShowsItsWindowAndHandsOff() {
   QVERIFY(program.waitForStarted());
 
   bool ok = false;
-  const QString window = xdotool({"search", "--sync", "--onlyvisible", "--pid",
+  const QString window = xdotool({"search", "--sync", "--onlyvisible", "--all", "--pid",
                                   QString::number(program.processId()), "--name", "Cover dei Brennow"}, &ok);
   QVERIFY2(ok, "no window of the installed program");
   const QString id = window.split('\n').first();
 
   // "OFFICIAL SITE": 4320, 6480 twips on the intro panel, 3615 x 615; its middle in pixels.
-  xdotool({"mousemove", "--sync", "--window", id, "408", "452", "click", "1"}, &ok);
+  xdotool({"mousemove", "--window", id, "408", "452", "click", "1"}, &ok);
   QVERIFY(ok);
   QVERIFY2(desktop.waitForRecords(1), "the installed program handed nothing over");
   QCOMPARE(desktop.records(), (QList<QList<QByteArray>>{{"http://www.brennow.example/index.htm"}}));
