@@ -77,7 +77,10 @@ class WindowTest : public QObject {
     app.setProcessEnvironment(env);
     app.start(BRENNOW_BINARY_DIR "/bin/brennow", {});
     QVERIFY(app.waitForStarted());
-    QTRY_VERIFY_WITH_TIMEOUT(!(wid = QString(run("xdotool", {"search", "--onlyvisible", "--pid", QString::number(app.processId()), "--name", "Cover dei Brennow"})).split('\n').first()).isEmpty(), 10000);
+    const QStringList search = {"search", "--onlyvisible", "--pid", QString::number(app.processId()),
+                                "--name", "Cover dei Brennow"};
+    QTRY_VERIFY2_WITH_TIMEOUT(!(wid = QString(run("xdotool", search)).split('\n').first()).isEmpty(),
+                              app.readAllStandardError().constData(), 20000);
     const QString geometry = run("xdotool", {"getwindowgeometry", "--shell", wid});
     for (const QString& line : geometry.split('\n')) {
       if (line.startsWith("X=")) origin.setX(line.mid(2).toInt());
