@@ -136,6 +136,22 @@ class ButtonsTest : public QObject {
     QCOMPARE(shown(2), qRgb(0, 200, 0));  // now simply under the pointer
   }
 
+  void hidingTheWindowNeitherPausesNorRestarts() {
+    // The program hides the panel the control stands on; the movie plays on, and sounds.
+    now += std::chrono::milliseconds(84);
+    player->pump();
+    window->hide();
+    for (int i = 0; i < 2; ++i) {
+      now += std::chrono::milliseconds(84);
+      player->pump();
+    }
+    QCOMPARE(player->currentFrame(), 4);
+    QCOMPARE(playingTune(), 1);
+    window->show();
+    QCOMPARE(player->currentFrame(), 4);
+    QCOMPARE(player->mixer().voices().size(), std::size_t(1));
+  }
+
   void sectionsRepeatTheirTune() {
     // The last frame of a section goes back to its first, which starts the tune again.
     for (int i = 0; i < radio.section - 1; ++i) {
