@@ -47,7 +47,7 @@ ColorTransform ColorTransform::then(const ColorTransform& outer) const {
 }
 
 bool Shape::hits(QPointF p) const {
-  if (!bounds.contains(p)) return false;
+  // The filled area itself, not the stored bounds, which a file may get wrong.
   for (const ShapeLayer& layer : layers)
     for (const QPainterPath& path : layer.fillPaths)
       if (!path.isEmpty() && path.contains(p)) return true;
