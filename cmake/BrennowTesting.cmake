@@ -14,6 +14,12 @@ function(brennow_add_test)
     set(T_TIMEOUT 300)
   endif()
   set(env SDL_AUDIODRIVER=dummy ${T_ENV})
+  if(BRENNOW_SANITIZE)
+    # ASan's dlopen interceptor becomes the caller of the real dlopen, so the program's own
+    # RUNPATH is not searched and the shell library, loaded by bare name, is not found beside
+    # it. Name its folder instead.
+    list(APPEND env LD_LIBRARY_PATH=${PROJECT_BINARY_DIR}/bin)
+  endif()
   if(T_WINDOW)
     list(APPEND env QT_QPA_PLATFORM=xcb)
     # One X server for all of them, and real input goes to whatever has the focus: one at a time.

@@ -33,8 +33,8 @@ void InstallWindowTest::installedProgramShowsItsWindowAndHandsOff() {
   QVERIFY(desktop.isValid());
   QProcessEnvironment env = desktop.environment();
   env.remove("LD_LIBRARY_PATH");
-  // See tests/shell/sanitizer_lookup.cmake: there the RUNPATH is not searched; the folder it
-  // names is given instead (install_test checks the RUNPATH itself).
+  // Under AddressSanitizer the RUNPATH is not searched (see cmake/BrennowTesting.cmake): the
+  // folder it names is given instead, and install_test checks the RUNPATH itself.
   if (BRENNOW_SANITIZED) env.insert("LD_LIBRARY_PATH", prefix.path("lib/brennow"));
   QProcess program;
   program.setProcessEnvironment(env);
