@@ -126,10 +126,14 @@ void HostileTest::handOff() {
   const std::string focus = b.focused();
 
   int result = 0;
-  if (via == Via::GoURL)
-    result = b.form().GoURL(address);
-  else
-    (b.form().*goMailMember())(b.form(), address);
+  try {
+    if (via == Via::GoURL)
+      result = b.form().GoURL(address);
+    else
+      (b.form().*goMailMember())(b.form(), address);
+  } catch (const tk::RuntimeError& e) {
+    QFAIL(e.what());
+  }
   QCoreApplication::processEvents();
   QVERIFY(desktop.waitUntilHandlersDone());
   if (via == Via::GoURL) qInfo("shell's result %d", result);
