@@ -3,6 +3,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTimer>
 
 #include "toolkit/form.h"
 #include "toolkit/units.h"
@@ -89,7 +90,10 @@ ButtonWidget::ButtonWidget(QWidget* parent, QString caption, uint32_t backColor,
   paintsItsWholeRect(this);
   setFocusPolicy(Qt::StrongFocus);
   setAutoDefault(false);
-  setAccessibleName(caption_);
+  // The first accessible name wakes the accessibility bridge, which waits for its bus
+  // connection (and without a session bus, for a failed attempt to start one): not before
+  // the window's first paint.
+  QTimer::singleShot(0, this, [this] { setAccessibleName(caption_); });
 }
 
 void ButtonWidget::setCaption(QString caption) {
