@@ -3,6 +3,10 @@
 // file as it plays them).
 #include <QtTest>
 
+#include <sys/prctl.h>
+
+#include <csignal>
+
 #include "movie/reader.h"
 #include "window_test_guard.h"
 
@@ -75,6 +79,8 @@ class WindowTest : public QObject {
     env.insert("SDL_AUDIODRIVER", "disk");
     env.insert("SDL_DISKAUDIOFILE", audioPath);
     app.setProcessEnvironment(env);
+    // Should this test die on the way (its X server gone), the program goes with it.
+    app.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGKILL); });
     app.start(BRENNOW_BINARY_DIR "/bin/brennow", {});
     QVERIFY(app.waitForStarted());
     const QStringList search = {"search", "--onlyvisible", "--pid", QString::number(app.processId()),
