@@ -90,9 +90,7 @@ void Renderer::drawCharacter(QPainter& p, uint16_t id, const QTransform& t, cons
   if (const Shape* s = std::get_if<Shape>(&it->second)) {
     drawShape(p, *s, t, cx);
   } else if (const Button* b = std::get_if<Button>(&it->second)) {
-    const uint8_t state = phase == ButtonPhase::Idle       ? swf::kStateUp
-                          : phase == ButtonPhase::OverDown ? swf::kStateDown
-                                                           : swf::kStateOver;
+    const uint8_t state = shownState(phase);
     // Records in place depth order, like a small display list of their own.
     std::vector<const ButtonRecord*> records;
     for (const ButtonRecord& r : b->records)

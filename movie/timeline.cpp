@@ -231,7 +231,7 @@ void Timeline::transition(uint16_t depth, ButtonPhase to, uint16_t condition) {
   if (it == list_.end()) return;
   const Button* button = buttonOf(it->second);
   if (!button) return;
-  if (it->second.phase != to) changed_ = true;
+  if (shownState(it->second.phase) != shownState(to)) changed_ = true;
   it->second.phase = to;
   // The actions may change the display list; they belong to the movie, which outlives them.
   actionBudget_ = kActionBudget;

@@ -11,12 +11,18 @@
 #include <optional>
 
 #include "movie/reader.h"
+#include "movie/swf_format.h"
 
 namespace movie {
 
 class Mixer;
 
 enum class ButtonPhase { Idle, OverUp, OverDown, OutDown };
+
+// The record state a phase shows: a press dragged off the button still shows "over".
+inline uint8_t shownState(ButtonPhase p) {
+  return p == ButtonPhase::Idle ? swf::kStateUp : p == ButtonPhase::OverDown ? swf::kStateDown : swf::kStateOver;
+}
 
 struct DisplayObject {
   uint16_t characterId = 0;
@@ -28,7 +34,7 @@ struct DisplayObject {
   uint64_t serial = 0;  // which placing this is, so a rebuilt list keeps the same objects
   bool looksLike(const DisplayObject& o) const {
     return characterId == o.characterId && matrix == o.matrix && cxform == o.cxform &&
-           clipDepth == o.clipDepth && phase == o.phase;
+           clipDepth == o.clipDepth && shownState(phase) == shownState(o.phase);
   }
 };
 
