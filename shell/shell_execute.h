@@ -1,7 +1,7 @@
 #pragma once
 // The one entry point of libbrennow_shell.so, with the arguments and result of the Windows
 // shell call it stands in for. Callers load the library at run time and look the function up
-// by name; this header is for the library itself and its tests.
+// by name, with a declaration of their own; nothing links against it.
 #include <cstdint>
 
 namespace shell {
