@@ -254,7 +254,6 @@ QRect Gallery::barRectLocal(BarPart part, int position) const {
     case BarPart::Slider: sc = QStyle::SC_ScrollBarSlider; break;
     case BarPart::Groove: sc = QStyle::SC_ScrollBarGroove; break;
   }
-  if (part == BarPart::None) return {};
   return QApplication::style()->subControlRect(QStyle::CC_ScrollBar, &opt, sc, nullptr);
 }
 
