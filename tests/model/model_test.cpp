@@ -7,6 +7,8 @@
 #include <QApplication>
 #include <QtTest>
 
+#include <algorithm>
+
 #include "desktop_fixture.h"
 #include "model_harness.h"
 
@@ -126,6 +128,10 @@ int main(int argc, char** argv) {
   handoff::Desktop desktop;
   if (!desktop.isValid()) return 1;
   desktop.applyToThisProcess();
+  // QTest's watchdog stops a test function after five minutes; a long run takes longer.
+  if (!qEnvironmentVariableIsSet("QTEST_FUNCTION_TIMEOUT"))
+    qputenv("QTEST_FUNCTION_TIMEOUT",
+            QByteArray::number(std::max<qint64>(600000, qint64(envInt("BRENNOW_MODEL_EVENTS", 10000)) * 60)));
   QApplication app(argc, argv);
   ModelTest test(desktop);
   return QTest::qExec(&test, argc, argv);
