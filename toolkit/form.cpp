@@ -1,7 +1,7 @@
 #include "toolkit/form.h"
 
 #include <QApplication>
-#include <QFile>
+#include <QResource>
 #include <QIcon>
 #include <QMessageBox>
 #include <algorithm>
@@ -20,12 +20,15 @@ namespace {
 QString qs(std::string_view s) { return QString::fromLatin1(s.data(), qsizetype(s.size())); }
 
 QByteArray readAsset(std::string_view file) {
-  QFile f(QStringLiteral(":/assets/") + qs(file));
-  if (!f.open(QIODevice::ReadOnly)) {
+  const QResource r(QStringLiteral(":/assets/") + qs(file));
+  if (!r.isValid()) {
     qWarning("embedded file %.*s is missing", int(file.size()), file.data());
     return {};
   }
-  return f.readAll();
+  // Stored as they are (the pictures, the movie): read in place, no copy on the heap.
+  if (r.compressionAlgorithm() == QResource::NoCompression)
+    return QByteArray::fromRawData(reinterpret_cast<const char*>(r.data()), qsizetype(r.size()));
+  return r.uncompressedData();
 }
 
 // Decodes every picture on all cores; the caller builds controls meanwhile and joins.
