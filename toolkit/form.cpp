@@ -38,7 +38,15 @@ class PictureDecoder {
       : files_(std::move(files)), images_(files_.size()) {
     const unsigned n = std::clamp<unsigned>(std::thread::hardware_concurrency(), 1,
                                             unsigned(std::max<size_t>(files_.size(), 1)));
-    for (unsigned i = 0; i < n; ++i) threads_.emplace_back([this] { work(); });
+    // A working thread faults in memory for its pictures, which holds up the making of the
+    // next thread's stack: all are made first, then all start.
+    for (unsigned i = 0; i < n; ++i)
+      threads_.emplace_back([this] {
+        go_.wait(false);
+        work();
+      });
+    go_ = true;
+    go_.notify_all();
   }
   ~PictureDecoder() { join(); }
 
@@ -66,6 +74,7 @@ class PictureDecoder {
   std::vector<std::string_view> files_;
   std::vector<QImage> images_;
   std::atomic<size_t> next_{0};
+  std::atomic<bool> go_{false};
   std::vector<std::thread> threads_;
 };
 
