@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Starts the real window under valgrind's memcheck on an Xvfb of its own, waits until it maps,
-# closes it the way a user does (the window manager's close request, WM_DELETE_WINDOW) and
-# fails on any memory error or definite leak that tests/valgrind.supp does not name.
+# clicks through both views, closes it the way a user does (the window manager's close
+# request, WM_DELETE_WINDOW) and fails on any memory error or definite leak that
+# tests/valgrind.supp does not name.
 #   scripts/valgrind.sh [build folder]      default: build (the default preset)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -74,8 +75,15 @@ if [ -z "$window" ]; then
   cat "$work/memcheck.log" >&2
   exit 1
 fi
-echo "window $window mapped; letting it run, then closing it"
-sleep 5
+echo "window $window mapped; a few clicks, then closing it"
+sleep 3
+# "ENTER", the first page's toggle, the bar's right arrow, "INDIETRO": the handlers and the
+# painting of both views run under memcheck too. Nothing is handed to the desktop.
+for point in "408 412" "260 400" "620 496" "96 496"; do
+  xdotool mousemove --window "$window" $point click 1
+  sleep 1
+done
+sleep 2
 "$work/wm-delete" "$window"
 
 status=0
