@@ -73,6 +73,7 @@ QString keyName(Key k) {
     case Key::Home: return QStringLiteral("Home");
     case Key::End: return QStringLiteral("End");
     case Key::Space: return QStringLiteral("Space");
+    case Key::Return: return QStringLiteral("Return");
   }
   return {};
 }
@@ -407,7 +408,8 @@ void Gallery::key(Key k) {
       default: break;
     }
   } else if (kind == tk::Kind::CommandButton) {
-    // Space presses a button; the arrow keys move the focus on, Left and Up backwards.
+    // Space presses a button, Return does nothing on one outside a dialog; the arrow keys
+    // move the focus on, Left and Up backwards.
     switch (k) {
       case Key::Space: click(focus_); break;
       case Key::Left:
@@ -500,7 +502,7 @@ Event Gallery::randomEvent(std::mt19937& rng) const {
     constexpr Weighted keys[] = {{Key::Tab, 24},    {Key::Backtab, 8},  {Key::Left, 9},
                                  {Key::Right, 6},   {Key::Up, 4},       {Key::Down, 3},
                                  {Key::PageUp, 6},  {Key::PageDown, 4}, {Key::Home, 8},
-                                 {Key::End, 2},     {Key::Space, 23}};
+                                 {Key::End, 2},     {Key::Space, 21},   {Key::Return, 3}};
     int total = 0;
     for (const Weighted& w : keys) total += w.weight;
     int x = pick(total);

@@ -21,7 +21,7 @@
 
 namespace model {
 
-enum class Key { Tab, Backtab, Left, Right, Up, Down, PageUp, PageDown, Home, End, Space };
+enum class Key { Tab, Backtab, Left, Right, Up, Down, PageUp, PageDown, Home, End, Space, Return };
 
 // One user action, concrete enough to be replayed on a fresh window.
 struct Event {

@@ -33,6 +33,7 @@ Qt::Key qtKey(model::Key k) {
     case model::Key::Home: return Qt::Key_Home;
     case model::Key::End: return Qt::Key_End;
     case model::Key::Space: return Qt::Key_Space;
+    case model::Key::Return: return Qt::Key_Return;
   }
   return Qt::Key_unknown;
 }

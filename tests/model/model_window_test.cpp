@@ -36,6 +36,7 @@ QString xKey(model::Key k) {
     case model::Key::Home: return QStringLiteral("Home");
     case model::Key::End: return QStringLiteral("End");
     case model::Key::Space: return QStringLiteral("space");
+    case model::Key::Return: return QStringLiteral("Return");
   }
   return {};
 }
