@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Measures the gallery against its budgets, on an Xvfb of its own:
 #  - start-up to the first completely painted intro view, and peak memory, beside the bare Qt
-#    reference program (bench/startup/), interleaved in one run, with the ratios;
+#    reference program and an empty window (bench/startup/), interleaved in one run, with the
+#    ratios to the reference;
 #  - the CPU share of the whole process over 60 s while the movie plays with its sound;
 #  - the Google Benchmark programs (bench/*_bench), the gallery's also on the X server.
 # Not part of the tests: figures vary with the machine.
@@ -40,13 +41,15 @@ bin=$build_dir/bin
 fdfile=$(mktemp)
 Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -br 3>"$fdfile" >/dev/null 2>&1 &
 xvfb_pid=$!
-trap 'kill $xvfb_pid 2>/dev/null || true; rm -f "$fdfile"' EXIT
+trap 'kill $xvfb_pid 2>/dev/null || true; rm -rf "$fdfile" "${runtime_dir:-}"' EXIT
 for _ in $(seq 100); do [ -s "$fdfile" ] && break; sleep 0.05; done
 [ -s "$fdfile" ] || { echo "Xvfb did not start" >&2; exit 1; }
 export DISPLAY=":$(head -n1 "$fdfile")"
 
 # The movie's sound really is mixed and played, at the real pace, into nothing.
 export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=/dev/null
+runtime_dir=$(mktemp -d)
+export XDG_RUNTIME_DIR=$runtime_dir
 
 title='Cover dei Brennow(Risoluzione consigliata 800*600)'
 # The intro view completely painted: the yellow band, "ENTER" in light orange, and both stills
@@ -63,10 +66,15 @@ reference_checks=(
   --varied 22,22,117,118,300
 )
 
+# Figures depend on what else the machine does: say so beside them.
+echo "== $(nproc) cores, load average $(cut -d' ' -f1-3 /proc/loadavg)"
+
 if wanted startup; then
   echo "== start-up to the first painted view and peak memory, $runs runs each, interleaved"
+  # The empty window is the floor: what Qt and the X server take for any window at all.
   "$bin/brennow_watch" --runs "$runs" --baseline reference \
     --target gallery "$bin/brennow" "$title" "${gallery_checks[@]}" \
+    --target empty "$bin/brennow_empty" "Brennow empty" --color 0,0,793,574,FF00FF,0,0.99 \
     --target reference "$bin/brennow_reference" "Brennow reference" "${reference_checks[@]}"
 fi
 
@@ -79,12 +87,15 @@ fi
 if wanted micro; then
   for b in "$bin"/*_bench; do
     [ -x "$b" ] || continue
+    # Mixed by hand or into SDL's dummy driver: these time the work, not the pace of a device.
     echo "== $(basename "$b") (offscreen)"
-    QT_QPA_PLATFORM=offscreen "$b" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
+    SDL_AUDIODRIVER=dummy QT_QPA_PLATFORM=offscreen "$b" \
+      --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
     case "$(basename "$b")" in
       gallery_bench)
         echo "== $(basename "$b") (on the X server)"
-        QT_QPA_PLATFORM=xcb "$b" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true ;;
+        SDL_AUDIODRIVER=dummy QT_QPA_PLATFORM=xcb "$b" \
+          --benchmark_repetitions=5 --benchmark_report_aggregates_only=true ;;
     esac
   done
 fi
