@@ -35,7 +35,7 @@ QString keyName(Key k);
 // The points a drag moves through; it is released at the last.
 std::vector<QPoint> dragPath(const Event& e);
 
-// The toggles: button, page index, front picture, back picture, guard flag.
+// The toggles: button, page index, front picture, back picture.
 struct Toggle {
   const char* button;
   int page;
