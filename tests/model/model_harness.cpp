@@ -1,5 +1,7 @@
 #include "model_harness.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QTest>
 #include <QWidget>
@@ -279,6 +281,32 @@ std::vector<Event> Runner::shrink(std::vector<Event> best, int budget) {
     chunk /= 2;
   }
   return best;
+}
+
+std::optional<QString> Runner::runSeeded(quint32 seed, int total, int perWindow,
+                                         int shrinkBudget, Tally* tally) {
+  for (int k = 0; k * perWindow < total; ++k) {
+    std::mt19937 rng(seed + quint32(k));
+    std::vector<Event> events;
+    const int count = std::min(perWindow, total - k * perWindow);
+    const std::optional<Failure> f = run(&rng, count, {}, &events, tally);
+    if (!f) continue;
+    std::vector<Event> shortest = events;
+    std::optional<Failure> last = f;
+    if (f->event >= 0) {
+      shortest.resize(size_t(f->event) + 1);
+      shortest = shrink(shortest, shrinkBudget);
+      last = run(nullptr, 0, shortest, nullptr);
+    }
+    return report(seed + quint32(k), k, *f, shortest, last);
+  }
+  return std::nullopt;
+}
+
+int envInt(const char* name, int fallback) {
+  bool ok = false;
+  const int v = qEnvironmentVariableIntValue(name, &ok);
+  return ok && v > 0 ? v : fallback;
 }
 
 QString report(quint32 seed, int sequence, const Failure& f, const std::vector<Event>& shortest,

@@ -93,11 +93,19 @@ class Runner {
   // The shortest failing sequence found by deleting events, at most budget replays.
   std::vector<Event> shrink(std::vector<Event> failing, int budget);
 
+  // total random events, perWindow to a window, window k seeded with seed + k; on the first
+  // difference, the report of it with the shortest sequence found in shrinkBudget replays.
+  std::optional<QString> runSeeded(quint32 seed, int total, int perWindow, int shrinkBudget,
+                                   Tally* tally);
+
  private:
   Driver& driver_;
   QString shellLibrary_;
   Window::Movie movie_;
 };
+
+// An event count or seed from the environment, for longer local runs.
+int envInt(const char* name, int fallback);
 
 // A report of a failure: the seed, what differed and the shortest sequence found.
 QString report(quint32 seed, int sequence, const Failure& f, const std::vector<Event>& shortest,

@@ -14,12 +14,6 @@
 
 namespace {
 
-int envInt(const char* name, int fallback) {
-  bool ok = false;
-  const int v = qEnvironmentVariableIntValue(name, &ok);
-  return ok && v > 0 ? v : fallback;
-}
-
 Qt::Key qtKey(model::Key k) {
   switch (k) {
     case model::Key::Tab: return Qt::Key_Tab;
@@ -80,28 +74,15 @@ class ModelTest : public QObject {
 };
 
 void ModelTest::randomUseMatchesTheModel() {
-  const quint32 seed = quint32(envInt("BRENNOW_MODEL_SEED", 20261221));
-  const int total = envInt("BRENNOW_MODEL_EVENTS", 10000);
-  const int perWindow = envInt("BRENNOW_MODEL_SEQUENCE", 2000);
+  const quint32 seed = quint32(model::envInt("BRENNOW_MODEL_SEED", 20261221));
+  const int total = model::envInt("BRENNOW_MODEL_EVENTS", 10000);
+  const int perWindow = model::envInt("BRENNOW_MODEL_SEQUENCE", 2000);
 
   QTestDriver driver;
   model::Runner runner(driver, QStringLiteral(BRENNOW_SHELL_LIBRARY), model::Window::Movie::Paused);
   model::Tally tally;
-  for (int k = 0; k * perWindow < total; ++k) {
-    std::mt19937 rng(seed + quint32(k));
-    std::vector<model::Event> events;
-    const int count = std::min(perWindow, total - k * perWindow);
-    if (const std::optional<model::Failure> f = runner.run(&rng, count, {}, &events, &tally)) {
-      std::vector<model::Event> shortest = events;
-      std::optional<model::Failure> last = f;
-      if (f->event >= 0) {
-        shortest.resize(size_t(f->event) + 1);
-        shortest = runner.shrink(shortest, 300);
-        last = runner.run(nullptr, 0, shortest, nullptr);
-      }
-      QFAIL(qPrintable(model::report(seed + quint32(k), k, *f, shortest, last)));
-    }
-  }
+  if (const std::optional<QString> failure = runner.runSeeded(seed, total, perWindow, 300, &tally))
+    QFAIL(qPrintable(*failure));
   qInfo("%lld events, %lld comparisons with the model; %lld record turns, %lld page changes, "
         "%lld view changes, %d web and %d mail hand-offs",
         tally.events, tally.checks, tally.toggleTurns, tally.pageChanges, tally.viewChanges,
@@ -132,7 +113,7 @@ int main(int argc, char** argv) {
   // QTest's watchdog stops a test function after five minutes; a long run takes longer.
   if (!qEnvironmentVariableIsSet("QTEST_FUNCTION_TIMEOUT"))
     qputenv("QTEST_FUNCTION_TIMEOUT",
-            QByteArray::number(std::max<qint64>(600000, qint64(envInt("BRENNOW_MODEL_EVENTS", 10000)) * 60)));
+            QByteArray::number(std::max<qint64>(600000, qint64(model::envInt("BRENNOW_MODEL_EVENTS", 10000)) * 60)));
   QApplication app(argc, argv);
   ModelTest test(desktop);
   return QTest::qExec(&test, argc, argv);

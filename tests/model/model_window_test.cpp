@@ -17,12 +17,6 @@
 
 namespace {
 
-int envInt(const char* name, int fallback) {
-  bool ok = false;
-  const int v = qEnvironmentVariableIntValue(name, &ok);
-  return ok && v > 0 ? v : fallback;
-}
-
 QString xKey(model::Key k) {
   switch (k) {
     case model::Key::Tab: return QStringLiteral("Tab");
@@ -134,28 +128,15 @@ class ModelWindowTest : public QObject {
 void ModelWindowTest::realInputMatchesTheModel() {
   if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
     QSKIP("xdotool is not installed");
-  const quint32 seed = quint32(envInt("BRENNOW_MODEL_SEED", 20261221));
-  const int total = envInt("BRENNOW_MODEL_WINDOW_EVENTS", 300);
+  const quint32 seed = quint32(model::envInt("BRENNOW_MODEL_SEED", 20261221));
+  const int total = model::envInt("BRENNOW_MODEL_WINDOW_EVENTS", 300);
   const int perWindow = 150;
 
   XdotoolDriver driver;
   model::Runner runner(driver, QStringLiteral(BRENNOW_SHELL_LIBRARY), model::Window::Movie::Running);
   model::Tally tally;
-  for (int k = 0; k * perWindow < total; ++k) {
-    std::mt19937 rng(seed + quint32(k));
-    std::vector<model::Event> events;
-    const int count = std::min(perWindow, total - k * perWindow);
-    if (const std::optional<model::Failure> f = runner.run(&rng, count, {}, &events, &tally)) {
-      std::vector<model::Event> shortest = events;
-      std::optional<model::Failure> last = f;
-      if (f->event >= 0) {
-        shortest.resize(size_t(f->event) + 1);
-        shortest = runner.shrink(shortest, 40);
-        last = runner.run(nullptr, 0, shortest, nullptr);
-      }
-      QFAIL(qPrintable(model::report(seed + quint32(k), k, *f, shortest, last)));
-    }
-  }
+  if (const std::optional<QString> failure = runner.runSeeded(seed, total, perWindow, 40, &tally))
+    QFAIL(qPrintable(*failure));
   qInfo("%lld real events, %lld comparisons with the model; %lld record turns, %lld page changes, "
         "%lld view changes, %d web and %d mail hand-offs",
         tally.events, tally.checks, tally.toggleTurns, tally.pageChanges, tally.viewChanges,
