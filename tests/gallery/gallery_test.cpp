@@ -2,12 +2,11 @@
 // the keyboard beneath the intro panel, and the FRONT/BACK toggles. Clicks and keys go
 // through the window the way real ones do.
 #include <QScrollBar>
-#include <QStyle>
-#include <QStyleOptionSlider>
 #include <QtTest>
 
 #include "assets/manifest.h"
 #include "built_form.h"
+#include "scroll_bar_thumb.h"
 
 using gallerytest::BuiltForm;
 using gallerytest::changed;
@@ -57,19 +56,7 @@ Keys turnOf(const Toggle& t) {
 // The thumb of the page scroll bar, in the window's coordinates.
 QPoint thumbCentre(BuiltForm& b) {
   auto* bar = qobject_cast<QScrollBar*>(b.scrollBar().widget());
-  QStyleOptionSlider opt;
-  opt.initFrom(bar);
-  opt.orientation = bar->orientation();
-  opt.minimum = bar->minimum();
-  opt.maximum = bar->maximum();
-  opt.sliderPosition = bar->sliderPosition();
-  opt.sliderValue = bar->value();
-  opt.singleStep = bar->singleStep();
-  opt.pageStep = bar->pageStep();
-  opt.upsideDown = bar->invertedAppearance();
-  opt.subControls = QStyle::SC_All;
-  const QRect thumb = bar->style()->subControlRect(QStyle::CC_ScrollBar, &opt,
-                                                    QStyle::SC_ScrollBarSlider, bar);
+  const QRect thumb = scrollBarThumb(bar);
   return bar->mapTo(b.form().widget(), thumb.center());
 }
 

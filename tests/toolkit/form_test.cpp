@@ -6,11 +6,11 @@
 #include <QFile>
 #include <QFontInfo>
 #include <QScrollBar>
-#include <QStyleOptionSlider>
 #include <QTest>
 #include <memory>
 #include <vector>
 
+#include "scroll_bar_thumb.h"
 #include "small_form.h"
 #include "toolkit/basic.h"
 #include "toolkit/units.h"
@@ -190,17 +190,7 @@ class FormTest : public QObject {
 
   void noChangeWhileTheThumbIsDragged() {
     auto* bar = static_cast<QScrollBar*>(w("Bar"));
-    QStyleOptionSlider opt;
-    opt.initFrom(bar);
-    opt.orientation = Qt::Horizontal;
-    opt.minimum = bar->minimum();
-    opt.maximum = bar->maximum();
-    opt.sliderPosition = bar->sliderPosition();
-    opt.sliderValue = bar->value();
-    opt.singleStep = bar->singleStep();
-    opt.pageStep = bar->pageStep();
-    const QRect thumb =
-        bar->style()->subControlRect(QStyle::CC_ScrollBar, &opt, QStyle::SC_ScrollBarSlider, bar);
+    const QRect thumb = scrollBarThumb(bar);
     const QPoint start = bar->mapTo(window(), thumb.center());
     QTest::mousePress(handle(), Qt::LeftButton, {}, start);
     for (int dx = 10; dx <= 120; dx += 10) QTest::mouseMove(handle(), start + QPoint(dx, 0));
