@@ -18,7 +18,8 @@ function(brennow_add_test)
     # ASan's dlopen interceptor becomes the caller of the real dlopen, so the program's own
     # RUNPATH is not searched and the shell library, loaded by bare name, is not found beside
     # it. Name its folder instead.
-    list(APPEND env LD_LIBRARY_PATH=${PROJECT_BINARY_DIR}/bin)
+    list(APPEND env LD_LIBRARY_PATH=${PROJECT_BINARY_DIR}/bin
+      LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/lsan.supp)
   endif()
   if(T_WINDOW)
     list(APPEND env QT_QPA_PLATFORM=xcb)
