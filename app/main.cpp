@@ -1,5 +1,7 @@
 // Start-up: the player stands in for the animation control, Form1 is the one window, and the
 // program runs until that window is closed.
+#include <malloc.h>
+
 #include <QApplication>
 
 #include "gallery/definition.h"
@@ -11,6 +13,11 @@
 #endif
 
 int main(int argc, char** argv) {
+  // At start the decoding threads allocate the 40 MB of pictures and sound all at once, and
+  // all of it is kept to the end: from heaps grown in large steps rather than a mapping for
+  // each picture, they spend less time waiting on one another for the address space.
+  mallopt(M_MMAP_THRESHOLD, 32 << 20);
+  mallopt(M_TOP_PAD, 64 << 20);
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("brennow"));
   QApplication::setApplicationVersion(QStringLiteral("1.00"));
