@@ -12,9 +12,9 @@ namespace assets {
 enum class Format { JpegBaseline, JpegProgressive, Gif, Bmp, Ico, Cur, Swf, StoredState };
 
 struct Asset {
-  std::string_view file;   // name under assets/ and in the resource ":/assets/<file>"
+  std::string_view file;  // name under assets/ and in the resource ":/assets/<file>"
   Format format;
-  int width;               // pixels
+  int width;  // pixels
   int height;
   std::string_view users;  // names of the controls that use it, blank separated
   int bitsPerPixel;        // where the format fixes it (GIF palette bits, BMP, ICO, CUR); 0 else
@@ -116,7 +116,10 @@ inline constexpr Asset kAssets[] = {
     {"picture7.gif", Format::Gif, 176, 175, "Picture7", 8, 0, 0},
     {"picture19.jpg", Format::JpegBaseline, 100, 101, "Picture19", 0, 0, 0},
     {"form1.ico", Format::Ico, 16, 16, "Form1.Icon", 8, 0, 0},
-    {"hand.cur", Format::Cur, 32, 32, "Picture10 Command2 Command1 CommandButton1 Label5 TAVRIN kestel mibo fenk lopa lop1 lop2 Vandel QORB", 4, 12, 1},
+    {"hand.cur", Format::Cur, 32, 32,
+     "Picture10 Command2 Command1 CommandButton1 Label5 TAVRIN kestel mibo fenk lopa lop1 lop2 "
+     "Vandel QORB",
+     4, 12, 1},
     {"form1.cur", Format::Cur, 32, 32, "Form1.MouseIcon", 8, 0, 0},
     {"intro.swf", Format::Swf, 110, 103, "ShockwaveFlash1", 0, 0, 0},
     {"shockwaveflash1.state", Format::StoredState, 110, 103, "ShockwaveFlash1", 0, 0, 0},

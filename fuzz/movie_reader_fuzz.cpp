@@ -2,7 +2,6 @@
 // error. What reads as a movie is also played for a while and drawn, buttons pressed and all.
 #include <QImage>
 #include <QPainter>
-
 #include <cstddef>
 #include <cstdint>
 
@@ -35,7 +34,8 @@ void exercise(const std::shared_ptr<const movie::Movie>& m) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(data), qsizetype(size));
+  const QByteArray bytes =
+      QByteArray::fromRawData(reinterpret_cast<const char*>(data), qsizetype(size));
   exercise(movie::readMovie(bytes).movie);
   exercise(movie::readStoredState(bytes).state.movie);
   return 0;

@@ -55,8 +55,8 @@ constexpr Id fro(int16_t index) { return {"fro", index}; }
 constexpr Id bac(int16_t index) { return {"bac", index}; }
 
 // The fields every record holds; the settings are filled in after.
-constexpr ControlRecord control(Kind kind, Id id, ContainerRef container, int16_t left,
-                                int16_t top, int16_t width, int16_t height, int16_t tab) {
+constexpr ControlRecord control(Kind kind, Id id, ContainerRef container, int16_t left, int16_t top,
+                                int16_t width, int16_t height, int16_t tab) {
   ControlRecord r{};
   r.kind = kind;
   r.name = id.name;
@@ -88,8 +88,7 @@ constexpr int16_t autoHeight(std::string_view file, Edge edge) {
 }
 
 constexpr ControlRecord pictureBox(Id id, ContainerRef container, int16_t left, int16_t top,
-                                   std::string_view file, int16_t tab,
-                                   Edge edge = Edge::FlatLine) {
+                                   std::string_view file, int16_t tab, Edge edge = Edge::FlatLine) {
   ControlRecord r = control(Kind::PictureBox, id, container, left, top, autoWidth(file, edge),
                             autoHeight(file, edge), tab);
   r.picture = file;
@@ -134,8 +133,8 @@ constexpr ControlRecord page(int16_t index, int16_t tab) {
   return r;
 }
 
-constexpr ControlRecord toggle(std::string_view name, int16_t pageIndex, int16_t left,
-                               int16_t top, int16_t tab) {
+constexpr ControlRecord toggle(std::string_view name, int16_t pageIndex, int16_t left, int16_t top,
+                               int16_t tab) {
   ControlRecord r =
       control(Kind::CommandButton, {name}, onPage(pageIndex), left, top, 1575, 495, tab);
   r.caption = "FRONT";
@@ -145,8 +144,8 @@ constexpr ControlRecord toggle(std::string_view name, int16_t pageIndex, int16_t
   return withHand(r);
 }
 
-constexpr ControlRecord introButton(std::string_view name, std::string_view caption,
-                                    int16_t top, int16_t tab) {
+constexpr ControlRecord introButton(std::string_view name, std::string_view caption, int16_t top,
+                                    int16_t tab) {
   ControlRecord r = control(Kind::CommandButton, {name}, kPanel, 4320, top, 3615, 615, tab);
   r.caption = caption;
   r.backColor = kLightOrange;
@@ -407,8 +406,7 @@ constexpr ControlRecord kControls[] = {
       return withHand(r);
     }(),
     [] {
-      ControlRecord r =
-          control(Kind::HScrollBar, {"HScroll1"}, kWindow, 3000, 7200, 6375, 495, 1);
+      ControlRecord r = control(Kind::HScrollBar, {"HScroll1"}, kWindow, 3000, 7200, 6375, 495, 1);
       r.max = 49;
       return r;
     }(),

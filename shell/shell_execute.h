@@ -9,9 +9,9 @@ namespace shell {
 // Results. Above 32: the request was taken. 32 or less: the shell's error codes.
 enum Result : int32_t {
   kTaken = 42,
-  kFileNotFound = 2,     // no file text, a text that is no URI, a file: URI to nothing
-  kAssocIncomplete = 27, // a program is registered but could not be started
-  kNoAssociation = 31,   // no program for the scheme, or an operation other than "open"
+  kFileNotFound = 2,      // no file text, a text that is no URI, a file: URI to nothing
+  kAssocIncomplete = 27,  // a program is registered but could not be started
+  kNoAssociation = 31,    // no program for the scheme, or an operation other than "open"
 };
 
 }  // namespace shell

@@ -12,9 +12,13 @@ using assets::Format;
 
 namespace {
 
-QString fileName(const Asset& a) { return QString::fromLatin1(a.file.data(), qsizetype(a.file.size())); }
+QString fileName(const Asset& a) {
+  return QString::fromLatin1(a.file.data(), qsizetype(a.file.size()));
+}
 
-QString pathOf(const Asset& a) { return QStringLiteral(BRENNOW_SOURCE_DIR "/assets/") + fileName(a); }
+QString pathOf(const Asset& a) {
+  return QStringLiteral(BRENNOW_SOURCE_DIR "/assets/") + fileName(a);
+}
 
 bool isImageFile(Format f) { return assets::isPicture(f) || f == Format::Ico || f == Format::Cur; }
 
@@ -27,7 +31,9 @@ const Asset& assetNamed(const QString& name) {
 int u8(const QByteArray& b, qsizetype at) { return at < b.size() ? quint8(b[at]) : -1; }
 int le16(const QByteArray& b, qsizetype at) { return u8(b, at) | u8(b, at + 1) << 8; }
 int be16(const QByteArray& b, qsizetype at) { return u8(b, at) << 8 | u8(b, at + 1); }
-qint64 le32(const QByteArray& b, qsizetype at) { return qint64(le16(b, at)) | qint64(le16(b, at + 2)) << 16; }
+qint64 le32(const QByteArray& b, qsizetype at) {
+  return qint64(le16(b, at)) | qint64(le16(b, at + 2)) << 16;
+}
 
 // Walks the JPEG markers up to the first start-of-frame.
 void checkJpeg(const QByteArray& b, const Asset& a) {
@@ -42,7 +48,8 @@ void checkJpeg(const QByteArray& b, const Asset& a) {
       continue;
     }
     QVERIFY2(marker != 0xDA, "scan before any start of frame");
-    const bool sof = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+    const bool sof =
+        marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
     if (sof) {
       QCOMPARE(marker, a.format == Format::JpegProgressive ? 0xC2 : 0xC0);
       QCOMPARE(u8(b, at + 4), 8);  // sample precision
@@ -75,7 +82,8 @@ void checkGif(const QByteArray& b, const Asset& a) {
     if (block == 0x3B) break;
     if (block == 0x21) {
       const int label = u8(b, at + 1);
-      if (label == 0xF9) QVERIFY2(!(u8(b, at + 3) & 1), "graphic control with a transparent colour");
+      if (label == 0xF9)
+        QVERIFY2(!(u8(b, at + 3) & 1), "graphic control with a transparent colour");
       at += 2;
       skipSubBlocks(b, at);
     } else {
@@ -160,12 +168,21 @@ class AssetFiles : public QObject {
     const QByteArray b = f.readAll();
     switch (a.format) {
       case Format::JpegBaseline:
-      case Format::JpegProgressive: checkJpeg(b, a); break;
-      case Format::Gif: checkGif(b, a); break;
-      case Format::Bmp: checkBmp(b, a); break;
+      case Format::JpegProgressive:
+        checkJpeg(b, a);
+        break;
+      case Format::Gif:
+        checkGif(b, a);
+        break;
+      case Format::Bmp:
+        checkBmp(b, a);
+        break;
       case Format::Ico:
-      case Format::Cur: checkIconOrCursor(b, a); break;
-      default: QFAIL("not an image file");
+      case Format::Cur:
+        checkIconOrCursor(b, a);
+        break;
+      default:
+        QFAIL("not an image file");
     }
   }
 
@@ -181,7 +198,8 @@ class AssetFiles : public QObject {
     const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
     for (int y = 0; y < argb.height(); ++y)
       for (int x = 0; x < argb.width(); ++x)
-        if (qAlpha(argb.pixel(x, y)) != 255) QFAIL(qPrintable(QString("see-through at %1,%2").arg(x).arg(y)));
+        if (qAlpha(argb.pixel(x, y)) != 255)
+          QFAIL(qPrintable(QString("see-through at %1,%2").arg(x).arg(y)));
   }
 
   // The pointer's position is the hotspot: it must be the top of the finger.

@@ -30,7 +30,8 @@ class AssetGenerator : public QObject {
       QFile committed(QStringLiteral(BRENNOW_SOURCE_DIR "/assets/") + name);
       QVERIFY2(made.open(QIODevice::ReadOnly), qPrintable(name + " was not written"));
       QVERIFY2(committed.open(QIODevice::ReadOnly), qPrintable(name + " is not committed"));
-      QVERIFY2(made.readAll() == committed.readAll(), qPrintable(name + " differs from the generator's"));
+      QVERIFY2(made.readAll() == committed.readAll(),
+               qPrintable(name + " differs from the generator's"));
     }
     QStringList written = QDir(out.path()).entryList(QDir::Files);
     written.sort();

@@ -1,7 +1,8 @@
 // Checks on Form1's definition as data: what the window will be built from.
+#include "gallery/definition.h"
+
 #include <QRect>
 #include <QtTest>
-
 #include <algorithm>
 #include <map>
 #include <numeric>
@@ -10,7 +11,6 @@
 #include <vector>
 
 #include "assets/manifest.h"
-#include "gallery/definition.h"
 
 using tk::ControlRecord;
 using tk::Kind;
@@ -62,7 +62,7 @@ bool overlap(const Rect& a, const Rect& b) {
   return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
 }
 
-const std::set<std::string> kToggles = {"TAVRIN", "kestel", "mibo", "fenk", "lopa",
+const std::set<std::string> kToggles = {"TAVRIN", "kestel", "mibo",   "fenk", "lopa",
                                         "lop1",   "lop2",   "Vandel", "QORB"};
 
 }  // namespace
@@ -137,7 +137,7 @@ class DefinitionTest : public QObject {
     got.clear();
     for (const ControlRecord* r : childrenOf("Picture6")) got.push_back(label(*r));
     QCOMPARE(got, (std::vector<std::string>{"Picture10", "Command2", "Picture1", "Picture21",
-                                             "Command1", "ShockwaveFlash1", "Label3"}));
+                                            "Command1", "ShockwaveFlash1", "Label3"}));
   }
 
   // Depth first: a container comes before its children, and its children follow it without
@@ -202,14 +202,37 @@ class DefinitionTest : public QObject {
     QTest::addColumn<QString>("control");
     QTest::addColumn<int>("tab");
     const std::pair<const char*, int> given[] = {
-        {"Label2", 0},     {"HScroll1", 1},        {"CommandButton1", 2}, {"Label5", 22},
-        {"Picture6", 150}, {"Command1", 151},      {"Picture21", 152},    {"Picture1", 153},
-        {"Command2", 154}, {"Picture10", 155},     {"ShockwaveFlash1", 156},
-        {"Label3", 157},   {"Picture67", 158},     {"F(0)", 67},          {"Picture35", 68},
-        {"fro(0)", 69},    {"bac(0)", 70},         {"Picture38", 72},     {"F(10)", 5},
-        {"fro(10)", 6},    {"Picture62", 140},     {"F(35)", 101},        {"Picture23", 102},
-        {"TAVRIN", 71},    {"kestel", 89},         {"mibo", 95},          {"fenk", 37},
-        {"lopa", 43},      {"lop1", 29},           {"lop2", 28},          {"Vandel", 50},
+        {"Label2", 0},
+        {"HScroll1", 1},
+        {"CommandButton1", 2},
+        {"Label5", 22},
+        {"Picture6", 150},
+        {"Command1", 151},
+        {"Picture21", 152},
+        {"Picture1", 153},
+        {"Command2", 154},
+        {"Picture10", 155},
+        {"ShockwaveFlash1", 156},
+        {"Label3", 157},
+        {"Picture67", 158},
+        {"F(0)", 67},
+        {"Picture35", 68},
+        {"fro(0)", 69},
+        {"bac(0)", 70},
+        {"Picture38", 72},
+        {"F(10)", 5},
+        {"fro(10)", 6},
+        {"Picture62", 140},
+        {"F(35)", 101},
+        {"Picture23", 102},
+        {"TAVRIN", 71},
+        {"kestel", 89},
+        {"mibo", 95},
+        {"fenk", 37},
+        {"lopa", 43},
+        {"lop1", 29},
+        {"lop2", 28},
+        {"Vandel", 50},
         {"QORB", 45},
     };
     for (auto [name, tab] : given) QTest::newRow(name) << QString(name) << tab;
@@ -263,22 +286,22 @@ class DefinitionTest : public QObject {
     QTest::addColumn<QString>("control");
     QTest::addColumn<QRect>("place");
     const std::tuple<const char*, int, int, int, int> rows[] = {
-        {"Picture6", 0, 0, 12150, 9180},        {"Picture10", 10560, 30, 420, 285},
-        {"Picture1", 720, 840, 4815, 3630},      {"Picture21", 6360, 840, 4680, 3630},
-        {"Picture38", 8040, 240, 3105, 3030},    {"bac(0)", 1080, 600, 5790, 4905},
-        {"fro(0)", 1440, 480, 5070, 5040},       {"Picture35", 8400, 3720, 2580, 2580},
-        {"fro(1)", 5880, 480, 5070, 5010},       {"bac(1)", 5520, 600, 5805, 4905},
-        {"Picture36", 960, 240, 3000, 2925},     {"Picture37", 960, 3480, 3030, 3030},
-        {"fro(2)", 5880, 480, 5040, 4995},       {"bac(2)", 5520, 600, 5775, 4875},
-        {"Picture39", 1080, 360, 3015, 3030},    {"Picture40", 1320, 3720, 2580, 2580},
-        {"Picture22", 6240, 240, 5280, 5550},    {"bac(3)", 240, 600, 5760, 4905},
-        {"fro(3)", 600, 480, 5040, 5010},        {"bac(4)", 720, 600, 6240, 4875},
-        {"fro(4)", 1320, 480, 4995, 4995},       {"Picture17", 7920, 840, 3165, 4530},
-        {"fro(6)", 6120, 480, 5085, 4995},       {"bac(6)", 6060, 1440, 5205, 4050},
-        {"bac(5)", 360, 480, 5070, 4980},        {"fro(5)", 360, 480, 5070, 4995},
-        {"Picture27", 300, 960, 5145, 4710},     {"fro(14)", 240, 120, 5280, 5550},
-        {"Picture11", 6240, 600, 5040, 5010},    {"Picture12", 5880, 720, 5760, 4905},
-        {"Picture3", 1200, 360, 6060, 6060},     {"Picture19", 9480, 2520, 1530, 1545},
+        {"Picture6", 0, 0, 12150, 9180},      {"Picture10", 10560, 30, 420, 285},
+        {"Picture1", 720, 840, 4815, 3630},   {"Picture21", 6360, 840, 4680, 3630},
+        {"Picture38", 8040, 240, 3105, 3030}, {"bac(0)", 1080, 600, 5790, 4905},
+        {"fro(0)", 1440, 480, 5070, 5040},    {"Picture35", 8400, 3720, 2580, 2580},
+        {"fro(1)", 5880, 480, 5070, 5010},    {"bac(1)", 5520, 600, 5805, 4905},
+        {"Picture36", 960, 240, 3000, 2925},  {"Picture37", 960, 3480, 3030, 3030},
+        {"fro(2)", 5880, 480, 5040, 4995},    {"bac(2)", 5520, 600, 5775, 4875},
+        {"Picture39", 1080, 360, 3015, 3030}, {"Picture40", 1320, 3720, 2580, 2580},
+        {"Picture22", 6240, 240, 5280, 5550}, {"bac(3)", 240, 600, 5760, 4905},
+        {"fro(3)", 600, 480, 5040, 5010},     {"bac(4)", 720, 600, 6240, 4875},
+        {"fro(4)", 1320, 480, 4995, 4995},    {"Picture17", 7920, 840, 3165, 4530},
+        {"fro(6)", 6120, 480, 5085, 4995},    {"bac(6)", 6060, 1440, 5205, 4050},
+        {"bac(5)", 360, 480, 5070, 4980},     {"fro(5)", 360, 480, 5070, 4995},
+        {"Picture27", 300, 960, 5145, 4710},  {"fro(14)", 240, 120, 5280, 5550},
+        {"Picture11", 6240, 600, 5040, 5010}, {"Picture12", 5880, 720, 5760, 4905},
+        {"Picture3", 1200, 360, 6060, 6060},  {"Picture19", 9480, 2520, 1530, 1545},
     };
     for (auto [name, l, t, w, h] : rows) QTest::newRow(name) << QString(name) << QRect(l, t, w, h);
   }
@@ -291,8 +314,7 @@ class DefinitionTest : public QObject {
 
   void placesAreWholePixels() {
     for (const ControlRecord& r : controls())
-      for (int v : {r.left, r.top, r.width, r.height})
-        QVERIFY2(v % 15 == 0, label(r).c_str());
+      for (int v : {r.left, r.top, r.width, r.height}) QVERIFY2(v % 15 == 0, label(r).c_str());
   }
 
   // Only the panel and the pages reach beyond the window's client area; everything else lies
@@ -319,8 +341,8 @@ class DefinitionTest : public QObject {
   // On a page only the two sides of a record overlap, and no toggle touches a picture.
   void overlapsOnPages() {
     const std::set<std::set<std::string>> pairs = {
-        {"fro(0)", "bac(0)"}, {"fro(1)", "bac(1)"},   {"fro(2)", "bac(2)"},
-        {"fro(3)", "bac(3)"}, {"fro(4)", "bac(4)"},   {"fro(5)", "bac(5)"},
+        {"fro(0)", "bac(0)"}, {"fro(1)", "bac(1)"},     {"fro(2)", "bac(2)"},
+        {"fro(3)", "bac(3)"}, {"fro(4)", "bac(4)"},     {"fro(5)", "bac(5)"},
         {"fro(6)", "bac(6)"}, {"fro(14)", "Picture27"}, {"Picture11", "Picture12"}};
     std::set<std::set<std::string>> found;
     for (int i = 0; i < 50; ++i) {
@@ -364,9 +386,9 @@ class DefinitionTest : public QObject {
           QVERIFY(kids[a]->kind != Kind::Label);
         }
     }
-    QCOMPARE(found, (std::set<std::set<std::string>>{{"Picture10", "Label3"},
-                                                      {"Command2", "Command1"},
-                                                      {"HScroll1", "Label5"}}));
+    QCOMPARE(found,
+             (std::set<std::set<std::string>>{
+                 {"Picture10", "Label3"}, {"Command2", "Command1"}, {"HScroll1", "Label5"}}));
   }
 
   void toggles_data() {
@@ -376,15 +398,24 @@ class DefinitionTest : public QObject {
     QTest::addColumn<int>("top");
     QTest::addColumn<QString>("front");
     QTest::addColumn<QString>("back");
-    QTest::newRow("TAVRIN") << "TAVRIN" << 0 << 3120 << 5760 << "fro(0)" << "bac(0)";
-    QTest::newRow("kestel") << "kestel" << 1 << 7560 << 5760 << "fro(1)" << "bac(1)";
-    QTest::newRow("mibo") << "mibo" << 2 << 7560 << 5760 << "fro(2)" << "bac(2)";
-    QTest::newRow("fenk") << "fenk" << 3 << 2280 << 5640 << "fro(3)" << "bac(3)";
-    QTest::newRow("lopa") << "lopa" << 4 << 3120 << 5640 << "fro(4)" << "bac(4)";
-    QTest::newRow("lop1") << "lop1" << 5 << 2160 << 5640 << "fro(5)" << "bac(5)";
-    QTest::newRow("lop2") << "lop2" << 5 << 7920 << 5640 << "fro(6)" << "bac(6)";
-    QTest::newRow("Vandel") << "Vandel" << 6 << 2040 << 5880 << "fro(14)" << "Picture27";
-    QTest::newRow("QORB") << "QORB" << 6 << 8040 << 5760 << "Picture11" << "Picture12";
+    QTest::newRow("TAVRIN") << "TAVRIN" << 0 << 3120 << 5760 << "fro(0)"
+                            << "bac(0)";
+    QTest::newRow("kestel") << "kestel" << 1 << 7560 << 5760 << "fro(1)"
+                            << "bac(1)";
+    QTest::newRow("mibo") << "mibo" << 2 << 7560 << 5760 << "fro(2)"
+                          << "bac(2)";
+    QTest::newRow("fenk") << "fenk" << 3 << 2280 << 5640 << "fro(3)"
+                          << "bac(3)";
+    QTest::newRow("lopa") << "lopa" << 4 << 3120 << 5640 << "fro(4)"
+                          << "bac(4)";
+    QTest::newRow("lop1") << "lop1" << 5 << 2160 << 5640 << "fro(5)"
+                          << "bac(5)";
+    QTest::newRow("lop2") << "lop2" << 5 << 7920 << 5640 << "fro(6)"
+                          << "bac(6)";
+    QTest::newRow("Vandel") << "Vandel" << 6 << 2040 << 5880 << "fro(14)"
+                            << "Picture27";
+    QTest::newRow("QORB") << "QORB" << 6 << 8040 << 5760 << "Picture11"
+                          << "Picture12";
   }
   void toggles() {
     QFETCH(QString, button);
@@ -422,7 +453,7 @@ class DefinitionTest : public QObject {
     std::set<std::string> hidden;
     for (const ControlRecord& r : controls())
       if (!shown(r)) hidden.insert(label(r));
-    std::set<std::string> want = {"bac(0)", "bac(1)", "bac(2)", "bac(3)",   "bac(4)",
+    std::set<std::string> want = {"bac(0)", "bac(1)", "bac(2)",    "bac(3)",   "bac(4)",
                                   "bac(5)", "bac(6)", "Picture27", "Picture12"};
     for (int i = 1; i < 50; ++i) want.insert(label("F", i));
     QCOMPARE(hidden, want);
@@ -452,11 +483,14 @@ class DefinitionTest : public QObject {
       QVERIFY2(r.picture && r.autoSize == true, label(r).c_str());
       QVERIFY2(!r.caption && !r.font && !r.alignment && !r.style && !r.max && !r.progId,
                label(r).c_str());
-      if (r.borderStyle.value_or(1) == 0) borderless.insert(label(r));
-      else QVERIFY2(!r.borderStyle, label(r).c_str());  // 1 is the default, never stored
+      if (r.borderStyle.value_or(1) == 0)
+        borderless.insert(label(r));
+      else
+        QVERIFY2(!r.borderStyle, label(r).c_str());  // 1 is the default, never stored
       if (r.appearance != 0) notFlat.insert(label(r));
       QCOMPARE(r.backColor.has_value(), r.foreColor.has_value());
-      if (!r.backColor) noColours.insert(label(r));
+      if (!r.backColor)
+        noColours.insert(label(r));
       else {
         QCOMPARE(*r.backColor, kWindowBackground);
         QCOMPARE(*r.foreColor, kWindowText);
@@ -506,12 +540,18 @@ class DefinitionTest : public QObject {
     QTest::addColumn<int>("weight");
     for (const std::string& t : kToggles)
       QTest::newRow(t.c_str()) << QString::fromStdString(t) << "Arial Black" << 9.75 << 700;
-    QTest::newRow("CommandButton1") << "CommandButton1" << "Arial Black" << 9.75 << 700;
-    QTest::newRow("Command1") << "Command1" << "Arial Black" << 12.0 << 700;
-    QTest::newRow("Command2") << "Command2" << "Arial Black" << 12.0 << 700;
-    QTest::newRow("Label3") << "Label3" << "Arial Black" << 12.0 << 700;
-    QTest::newRow("Label5") << "Label5" << "MS Sans Serif" << 9.75 << 700;
-    QTest::newRow("Label2") << "Label2" << "MS Sans Serif" << 18.0 << 700;
+    QTest::newRow("CommandButton1") << "CommandButton1"
+                                    << "Arial Black" << 9.75 << 700;
+    QTest::newRow("Command1") << "Command1"
+                              << "Arial Black" << 12.0 << 700;
+    QTest::newRow("Command2") << "Command2"
+                              << "Arial Black" << 12.0 << 700;
+    QTest::newRow("Label3") << "Label3"
+                            << "Arial Black" << 12.0 << 700;
+    QTest::newRow("Label5") << "Label5"
+                            << "MS Sans Serif" << 9.75 << 700;
+    QTest::newRow("Label2") << "Label2"
+                            << "MS Sans Serif" << 18.0 << 700;
   }
   void fonts() {
     QFETCH(QString, control);
@@ -571,9 +611,9 @@ class DefinitionTest : public QObject {
     QCOMPARE(int(*bar.max), 49);
 
     const std::tuple<const char*, int, int, int, int> places[] = {
-        {"CommandButton1", 480, 7200, 1935, 495}, {"HScroll1", 3000, 7200, 6375, 495},
-        {"Label5", 3000, 7680, 6375, 255},       {"Label2", 10320, 7200, 735, 495},
-        {"Command1", 4320, 5880, 3615, 615},     {"Command2", 4320, 6480, 3615, 615},
+        {"CommandButton1", 480, 7200, 1935, 495},   {"HScroll1", 3000, 7200, 6375, 495},
+        {"Label5", 3000, 7680, 6375, 255},          {"Label2", 10320, 7200, 735, 495},
+        {"Command1", 4320, 5880, 3615, 615},        {"Command2", 4320, 6480, 3615, 615},
         {"ShockwaveFlash1", 1080, 5760, 1650, 1545}};
     for (auto [name, l, t, w, h] : places) {
       const ControlRecord& r = get(name);

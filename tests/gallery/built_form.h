@@ -8,7 +8,6 @@
 #include <QWidget>
 #include <QWindow>
 #include <QtTest>
-
 #include <map>
 #include <memory>
 #include <set>

@@ -10,8 +10,8 @@
 
 using gallerytest::BuiltForm;
 using gallerytest::changed;
-using gallerytest::State;
 using gallerytest::sorted;
+using gallerytest::State;
 using Keys = QStringList;
 
 namespace {
@@ -265,17 +265,16 @@ class GalleryTest : public QObject {
     QTest::addColumn<bool>("intro");
     QTest::addColumn<int>("page");
     QTest::addColumn<QStringList>("cycle");
-    const QStringList panel = {"Picture6", "Command1", "Picture21", "Picture1", "Command2",
-                               "Picture10"};
+    const QStringList panel = {"Picture6", "Command1", "Picture21",
+                               "Picture1", "Command2", "Picture10"};
     const QStringList page1 = {"Picture35", "fro(0)", "TAVRIN", "Picture38"};
     QTest::newRow("intro view, page 1")
         << true << 0 << (QStringList{"CommandButton1"} + page1 + panel + QStringList{"HScroll1"});
     QTest::newRow("gallery view, page 1")
         << false << 0 << (QStringList{"CommandButton1"} + page1 + QStringList{"HScroll1"});
-    QTest::newRow("intro view, page 36")
-        << true << 35
-        << (QStringList{"CommandButton1", "Picture23"} + panel +
-            QStringList{"Picture67", "HScroll1"});
+    QTest::newRow("intro view, page 36") << true << 35
+                                         << (QStringList{"CommandButton1", "Picture23"} + panel +
+                                             QStringList{"Picture67", "HScroll1"});
     QTest::newRow("gallery view, page 36")
         << false << 35 << QStringList{"CommandButton1", "Picture23", "Picture67", "HScroll1"};
     QTest::newRow("gallery view, page 6")

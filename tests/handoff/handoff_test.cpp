@@ -64,10 +64,13 @@ void HandoffTest::clicks_data() {
   QTest::addColumn<QByteArrayList>("controls");
   QTest::addColumn<Records>("expected");
   QTest::newRow("OFFICIAL SITE") << QByteArrayList{"Command2"} << Records{{kSite}};
-  QTest::newRow("OFFICIAL SITE twice") << QByteArrayList{"Command2", "Command2"} << Records{{kSite}, {kSite}};
+  QTest::newRow("OFFICIAL SITE twice")
+      << QByteArrayList{"Command2", "Command2"} << Records{{kSite}, {kSite}};
   QTest::newRow("envelope") << QByteArrayList{"Picture10"} << Records{{kMail}};
-  QTest::newRow("envelope twice") << QByteArrayList{"Picture10", "Picture10"} << Records{{kMail}, {kMail}};
-  QTest::newRow("one of each") << QByteArrayList{"Picture10", "Command2"} << Records{{kSite}, {kMail}};
+  QTest::newRow("envelope twice") << QByteArrayList{"Picture10", "Picture10"}
+                                  << Records{{kMail}, {kMail}};
+  QTest::newRow("one of each") << QByteArrayList{"Picture10", "Command2"}
+                               << Records{{kSite}, {kMail}};
 }
 
 void HandoffTest::clicks() {
@@ -88,11 +91,13 @@ void HandoffTest::goUrlHandsOverTheTextAsGiven_data() {
   QTest::addColumn<bool>("arrives");
   const QString marker = QDir(desktop_.root()).filePath("ran");
   QTest::newRow("site") << QString::fromLatin1(kSite) << 0 << true;
-  QTest::newRow("hostile") << "http://www.brennow.example/a b \"c\" 'd'; $(touch " + marker + ") `touch " + marker + "` | e & f"
+  QTest::newRow("hostile") << "http://www.brennow.example/a b \"c\" 'd'; $(touch " + marker +
+                                  ") `touch " + marker + "` | e & f"
                            << 0 << true;
   QTest::newRow("mail prefix given") << QString::fromLatin1(kMail) << 0 << true;
   QTest::newRow("blanks at the end") << QString::fromLatin1(kSite + "  ") << 0 << true;
-  QTest::newRow("Latin-1 letter") << QStringLiteral("http://www.brennow.example/caff\u00e8") << 0 << true;
+  QTest::newRow("Latin-1 letter") << QStringLiteral("http://www.brennow.example/caff\u00e8") << 0
+                                  << true;
   QTest::newRow("blanks in front") << QString::fromLatin1("  " + kSite) << 2 << false;
   QTest::newRow("leading dash") << "-" + QString::fromLatin1(kSite) << 2 << false;
   QTest::newRow("no address at all") << QStringLiteral("Cover dei Brennow") << 2 << false;
@@ -106,8 +111,10 @@ void HandoffTest::goUrlHandsOverTheTextAsGiven() {
   handoff::ShownForm shown;
   const QString given = text;
   const int32_t r = shown.form().GoURL(text);
-  if (result == 0) QVERIFY2(r > 32, qPrintable(QString::number(r)));
-  else QCOMPARE(r, result);
+  if (result == 0)
+    QVERIFY2(r > 32, qPrintable(QString::number(r)));
+  else
+    QCOMPARE(r, result);
   QCOMPARE(text, given);
   QCOMPARE(settledRecords(), arrives ? Records{{text.toLatin1()}} : Records{});
   QVERIFY(!QFile::exists(QDir(desktop_.root()).filePath("ran")));

@@ -4,8 +4,8 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
-#include <QTemporaryDir>
 #include <QImage>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
 
@@ -31,7 +31,8 @@ QRect rectOf(std::string_view name) {
   for (const tk::ControlRecord& r : d.controls) {
     if (r.name != name || r.index >= 0) continue;
     const QRect own(r.left / 15, r.top / 15, r.width / 15, r.height / 15);
-    return r.container.name == d.form.name ? own : own.translated(rectOf(r.container.name).topLeft());
+    return r.container.name == d.form.name ? own
+                                           : own.translated(rectOf(r.container.name).topLeft());
   }
   return {};
 }
@@ -81,13 +82,16 @@ class Program {
   // Its visible windows, once it has one.
   QStringList windows(bool* ok) {
     return xdotool({"search", "--sync", "--onlyvisible", "--all", "--pid",
-                    QString::number(process_.processId()), "--name", "."}, ok).split('\n');
+                    QString::number(process_.processId()), "--name", "."},
+                   ok)
+        .split('\n');
   }
   QString errorOutput() { return QString::fromLocal8Bit(process_.readAllStandardError()); }
   bool click(const QString& window, QPoint at) {
     bool ok = false;
-    xdotool({"mousemove", "--window", window, QString::number(at.x()),
-             QString::number(at.y()), "click", "1"}, &ok);
+    xdotool({"mousemove", "--window", window, QString::number(at.x()), QString::number(at.y()),
+             "click", "1"},
+            &ok);
     return ok;
   }
   // Clicks "ENTER" and waits until the intro picture Picture1 has gone: X delivers events in
@@ -179,7 +183,8 @@ void HandoffWindowTest::missingLibraryShowsTheRunTimeError() {
 
   QVERIFY(program.click(windows.first(), middleOf("Command2")));
   const QString box = xdotool({"search", "--sync", "--onlyvisible", "--all", "--pid",
-                               QString::number(program.pid()), "--name", "^brennow$"}, &ok);
+                               QString::number(program.pid()), "--name", "^brennow$"},
+                              &ok);
   QVERIFY2(ok, "no message box");
   QVERIFY(!box.isEmpty());
   QVERIFY(desktop.waitUntilHandlersDone());

@@ -6,7 +6,6 @@
 #include <QTest>
 #include <QWidget>
 #include <QWindow>
-
 #include <map>
 #include <memory>
 #include <string>

@@ -84,7 +84,8 @@ void HostileTest::handOff_data() {
   url("web: longer than an argument may be", repeated(site, 200000), refused);
   url("web: scheme nobody handles", QStringLiteral("javascript:$(touch @DIR@/ran)"), refused);
 
-  mail("mail: the author", QStringLiteral("autore@brennow.example"), "mailto:autore@brennow.example");
+  mail("mail: the author", QStringLiteral("autore@brennow.example"),
+       "mailto:autore@brennow.example");
   mail("mail: blanks at both ends", QStringLiteral(" autore@brennow.example "),
        "mailto: autore@brennow.example ");
   mail("mail: prefix twice", QStringLiteral("mailto:autore@brennow.example"),
@@ -101,9 +102,11 @@ void HostileTest::handOff_data() {
        "mailto:a@brennow.example\nBcc: b@example.org");
   mail("mail: query with quotes", QStringLiteral("a@brennow.example?subject=\"x\"&body='y'"),
        "mailto:a@brennow.example?subject=\"x\"&body='y'");
-  mail("mail: Latin-1 letter", QString::fromUtf8("autorè@brennow.example"), "mailto:autor\xe8@brennow.example");
+  mail("mail: Latin-1 letter", QString::fromUtf8("autorè@brennow.example"),
+       "mailto:autor\xe8@brennow.example");
   mail("mail: empty", QString(), "mailto:");
-  mail("mail: long", repeated(QStringLiteral("a@"), 30000), "mailto:" + repeated(QStringLiteral("a@"), 30000).toLatin1());
+  mail("mail: long", repeated(QStringLiteral("a@"), 30000),
+       "mailto:" + repeated(QStringLiteral("a@"), 30000).toLatin1());
 }
 
 void HostileTest::handOff() {

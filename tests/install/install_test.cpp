@@ -85,7 +85,8 @@ void InstallTest::desktopEntryIsValidAndNamesWhatIsInstalled() {
   QVERIFY(!keys.value("Categories").isEmpty());
   if (BRENNOW_HAVE_PROGRAM) QVERIFY(QFileInfo(prefix_.path("bin/brennow")).isExecutable());
   if (BRENNOW_HAVE_ICON)
-    QVERIFY(QFile::exists(prefix_.path("share/icons/hicolor/16x16/apps/" + keys.value("Icon") + ".png")));
+    QVERIFY(QFile::exists(
+        prefix_.path("share/icons/hicolor/16x16/apps/" + keys.value("Icon") + ".png")));
 }
 
 void InstallTest::metainfoIsValidAndCarriesTheVersionRecord() {
@@ -93,8 +94,9 @@ void InstallTest::metainfoIsValidAndCarriesTheVersionRecord() {
   const Run validate = run("appstreamcli", {"validate", "--no-net", metainfo});
   QVERIFY2(validate.exitCode == 0, qPrintable(validate.output));
   // Notes ("I:") are allowed; warnings and errors are not.
-  QVERIFY2(!validate.output.contains(QRegularExpression("^[WE]: ", QRegularExpression::MultilineOption)),
-           qPrintable(validate.output));
+  QVERIFY2(
+      !validate.output.contains(QRegularExpression("^[WE]: ", QRegularExpression::MultilineOption)),
+      qPrintable(validate.output));
 
   QFile f(metainfo);
   QVERIFY(f.open(QIODevice::ReadOnly));
@@ -103,7 +105,8 @@ void InstallTest::metainfoIsValidAndCarriesTheVersionRecord() {
   while (!xml.atEnd()) {
     if (xml.readNext() != QXmlStreamReader::StartElement) continue;
     const QString name = xml.name().toString();
-    if (name == "release") found["release"] << xml.attributes().value("version").toString();
+    if (name == "release")
+      found["release"] << xml.attributes().value("version").toString();
     else if (name == "id" || name == "name" || name == "lang" || name == "launchable")
       found[name] << xml.readElementText();
   }
@@ -130,7 +133,8 @@ void InstallTest::programFindsTheShellLibrary() {
   if (!BRENNOW_HAVE_PROGRAM) QSKIP("the program is not in the source tree yet");
   const Run readelf = run("readelf", {"-d", prefix_.path("bin/brennow")});
   QCOMPARE(readelf.exitCode, 0);
-  const QRegularExpression runpath(R"(\((?:RUNPATH|RPATH)\)\s+Library (?:runpath|rpath): \[([^\]]*)\])");
+  const QRegularExpression runpath(
+      R"(\((?:RUNPATH|RPATH)\)\s+Library (?:runpath|rpath): \[([^\]]*)\])");
   const QRegularExpressionMatch m = runpath.match(readelf.output);
   QVERIFY2(m.hasMatch(), qPrintable(readelf.output));
   bool leadsThere = false;

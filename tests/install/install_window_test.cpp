@@ -43,8 +43,10 @@ void InstallWindowTest::installedProgramShowsItsWindowAndHandsOff() {
   QVERIFY(program.waitForStarted());
 
   bool ok = false;
-  const QString window = xdotool({"search", "--sync", "--onlyvisible", "--all", "--pid",
-                                  QString::number(program.processId()), "--name", "Cover dei Brennow"}, &ok);
+  const QString window =
+      xdotool({"search", "--sync", "--onlyvisible", "--all", "--pid",
+               QString::number(program.processId()), "--name", "Cover dei Brennow"},
+              &ok);
   QVERIFY2(ok, "no window of the installed program");
   const QString id = window.split('\n').first();
 

@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QStyle>
 #include <QStyleOptionSlider>
-
 #include <algorithm>
 #include <stdexcept>
 
@@ -37,7 +36,8 @@ int borderOf(const tk::ControlRecord& r) {
 }
 
 // First stored on top; a label lies beneath every sibling with a surface of its own.
-std::vector<int> stackingOf(const std::vector<int>& stored, const std::vector<Gallery::Node>& nodes) {
+std::vector<int> stackingOf(const std::vector<int>& stored,
+                            const std::vector<Gallery::Node>& nodes) {
   std::vector<int> out;
   for (int n : stored)
     if (nodes[n].record->kind != tk::Kind::Label) out.push_back(n);
@@ -62,30 +62,44 @@ const std::array<Toggle, 9> kToggles = {{
 
 QString keyName(Key k) {
   switch (k) {
-    case Key::Tab: return QStringLiteral("Tab");
-    case Key::Backtab: return QStringLiteral("Shift+Tab");
-    case Key::Left: return QStringLiteral("Left");
-    case Key::Right: return QStringLiteral("Right");
-    case Key::Up: return QStringLiteral("Up");
-    case Key::Down: return QStringLiteral("Down");
-    case Key::PageUp: return QStringLiteral("PageUp");
-    case Key::PageDown: return QStringLiteral("PageDown");
-    case Key::Home: return QStringLiteral("Home");
-    case Key::End: return QStringLiteral("End");
-    case Key::Space: return QStringLiteral("Space");
-    case Key::Return: return QStringLiteral("Return");
+    case Key::Tab:
+      return QStringLiteral("Tab");
+    case Key::Backtab:
+      return QStringLiteral("Shift+Tab");
+    case Key::Left:
+      return QStringLiteral("Left");
+    case Key::Right:
+      return QStringLiteral("Right");
+    case Key::Up:
+      return QStringLiteral("Up");
+    case Key::Down:
+      return QStringLiteral("Down");
+    case Key::PageUp:
+      return QStringLiteral("PageUp");
+    case Key::PageDown:
+      return QStringLiteral("PageDown");
+    case Key::Home:
+      return QStringLiteral("Home");
+    case Key::End:
+      return QStringLiteral("End");
+    case Key::Space:
+      return QStringLiteral("Space");
+    case Key::Return:
+      return QStringLiteral("Return");
   }
   return {};
 }
 
 QString describe(const Event& e) {
   switch (e.type) {
-    case Event::Type::Click: return QStringLiteral("click %1,%2").arg(e.at.x()).arg(e.at.y());
+    case Event::Type::Click:
+      return QStringLiteral("click %1,%2").arg(e.at.x()).arg(e.at.y());
     case Event::Type::DoubleClick:
       return QStringLiteral("double click %1,%2").arg(e.at.x()).arg(e.at.y());
     case Event::Type::Drag:
       return QStringLiteral("drag from %1,%2 by %3").arg(e.at.x()).arg(e.at.y()).arg(e.dx);
-    case Event::Type::Key: return QStringLiteral("key ") + keyName(e.key);
+    case Event::Type::Key:
+      return QStringLiteral("key ") + keyName(e.key);
   }
   return {};
 }
@@ -247,13 +261,26 @@ QRect Gallery::barRectLocal(BarPart part, int position) const {
   opt.subControls = QStyle::SC_All;
   QStyle::SubControl sc = QStyle::SC_None;
   switch (part) {
-    case BarPart::None: return {};
-    case BarPart::SubLine: sc = QStyle::SC_ScrollBarSubLine; break;
-    case BarPart::AddLine: sc = QStyle::SC_ScrollBarAddLine; break;
-    case BarPart::SubPage: sc = QStyle::SC_ScrollBarSubPage; break;
-    case BarPart::AddPage: sc = QStyle::SC_ScrollBarAddPage; break;
-    case BarPart::Slider: sc = QStyle::SC_ScrollBarSlider; break;
-    case BarPart::Groove: sc = QStyle::SC_ScrollBarGroove; break;
+    case BarPart::None:
+      return {};
+    case BarPart::SubLine:
+      sc = QStyle::SC_ScrollBarSubLine;
+      break;
+    case BarPart::AddLine:
+      sc = QStyle::SC_ScrollBarAddLine;
+      break;
+    case BarPart::SubPage:
+      sc = QStyle::SC_ScrollBarSubPage;
+      break;
+    case BarPart::AddPage:
+      sc = QStyle::SC_ScrollBarAddPage;
+      break;
+    case BarPart::Slider:
+      sc = QStyle::SC_ScrollBarSlider;
+      break;
+    case BarPart::Groove:
+      sc = QStyle::SC_ScrollBarGroove;
+      break;
   }
   return QApplication::style()->subControlRect(QStyle::CC_ScrollBar, &opt, sc, nullptr);
 }
@@ -273,7 +300,8 @@ int Gallery::dragPosition(const Press& pr, QPoint p) const {
   const int length = barRectLocal(BarPart::Slider, 0).width();
   const int span = groove.right() - length + 1 - groove.x();
   const int max = nodes_[size_t(bar_)].record->max.value_or(32767);
-  return QStyle::sliderValueFromPosition(0, max, local.x() - pr.clickOffset - groove.x(), span, false);
+  return QStyle::sliderValueFromPosition(0, max, local.x() - pr.clickOffset - groove.x(), span,
+                                         false);
 }
 
 // ---- what the user's input does
@@ -282,8 +310,10 @@ bool Gallery::takesFocus(int node) const {
   switch (nodes_[size_t(node)].record->kind) {
     case tk::Kind::PictureBox:
     case tk::Kind::CommandButton:
-    case tk::Kind::HScrollBar: return shown(node);
-    default: return false;  // labels, pages, and the movie, which takes no focus
+    case tk::Kind::HScrollBar:
+      return shown(node);
+    default:
+      return false;  // labels, pages, and the movie, which takes no focus
   }
 }
 
@@ -352,8 +382,8 @@ void Gallery::pressBar(Press& pr, QPoint p) {
   if (pr.node != bar_) return;
   const QPoint at = p - windowRect(bar_).topLeft();
   pr.part = BarPart::None;
-  for (BarPart part : {BarPart::Slider, BarPart::SubLine, BarPart::AddLine, BarPart::SubPage,
-                       BarPart::AddPage}) {
+  for (BarPart part :
+       {BarPart::Slider, BarPart::SubLine, BarPart::AddLine, BarPart::SubPage, BarPart::AddPage}) {
     if (barRectLocal(part, value_).contains(at)) {
       pr.part = part;
       break;
@@ -361,15 +391,20 @@ void Gallery::pressBar(Press& pr, QPoint p) {
   }
   switch (pr.part) {
     case BarPart::SubLine:
-    case BarPart::SubPage: setValue(value_ - 1); break;
+    case BarPart::SubPage:
+      setValue(value_ - 1);
+      break;
     case BarPart::AddLine:
-    case BarPart::AddPage: setValue(value_ + 1); break;
+    case BarPart::AddPage:
+      setValue(value_ + 1);
+      break;
     case BarPart::Slider:
       pr.clickOffset = at.x() - barRectLocal(BarPart::Slider, value_).x();
       pr.position = value_;
       break;
     case BarPart::None:
-    case BarPart::Groove: break;
+    case BarPart::Groove:
+      break;
   }
 }
 
@@ -399,24 +434,40 @@ void Gallery::key(Key k) {
     switch (k) {
       case Key::Left:
       case Key::Up:
-      case Key::PageUp: setValue(value_ - 1); break;
+      case Key::PageUp:
+        setValue(value_ - 1);
+        break;
       case Key::Right:
       case Key::Down:
-      case Key::PageDown: setValue(value_ + 1); break;
-      case Key::Home: setValue(0); break;
-      case Key::End: setValue(nodes_[size_t(bar_)].record->max.value_or(32767)); break;
-      default: break;
+      case Key::PageDown:
+        setValue(value_ + 1);
+        break;
+      case Key::Home:
+        setValue(0);
+        break;
+      case Key::End:
+        setValue(nodes_[size_t(bar_)].record->max.value_or(32767));
+        break;
+      default:
+        break;
     }
   } else if (kind == tk::Kind::CommandButton) {
     // Space presses a button, Return does nothing on one outside a dialog; the arrow keys
     // move the focus on, Left and Up backwards.
     switch (k) {
-      case Key::Space: click(focus_); break;
+      case Key::Space:
+        click(focus_);
+        break;
       case Key::Left:
-      case Key::Up: focusNext(false); break;
+      case Key::Up:
+        focusNext(false);
+        break;
       case Key::Right:
-      case Key::Down: focusNext(true); break;
-      default: break;
+      case Key::Down:
+        focusNext(true);
+        break;
+      default:
+        break;
     }
   }
 }
@@ -444,7 +495,9 @@ void Gallery::apply(const Event& e) {
       release(pr, path.back());
       break;
     }
-    case Event::Type::Key: key(e.key); break;
+    case Event::Type::Key:
+      key(e.key);
+      break;
   }
 }
 
@@ -499,10 +552,10 @@ Event Gallery::randomEvent(std::mt19937& rng) const {
       int weight;
     };
     // Weighted towards the low pages, where the toggles are.
-    constexpr Weighted keys[] = {{Key::Tab, 24},    {Key::Backtab, 8},  {Key::Left, 9},
-                                 {Key::Right, 6},   {Key::Up, 4},       {Key::Down, 3},
-                                 {Key::PageUp, 6},  {Key::PageDown, 4}, {Key::Home, 8},
-                                 {Key::End, 2},     {Key::Space, 21},   {Key::Return, 3}};
+    constexpr Weighted keys[] = {{Key::Tab, 24},   {Key::Backtab, 8},  {Key::Left, 9},
+                                 {Key::Right, 6},  {Key::Up, 4},       {Key::Down, 3},
+                                 {Key::PageUp, 6}, {Key::PageDown, 4}, {Key::Home, 8},
+                                 {Key::End, 2},    {Key::Space, 21},   {Key::Return, 3}};
     int total = 0;
     for (const Weighted& w : keys) total += w.weight;
     int x = pick(total);

@@ -9,7 +9,6 @@
 #include <QPoint>
 #include <QRect>
 #include <QString>
-
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -26,8 +25,8 @@ enum class Key { Tab, Backtab, Left, Right, Up, Down, PageUp, PageDown, Home, En
 // One user action, concrete enough to be replayed on a fresh window.
 struct Event {
   enum class Type { Click, DoubleClick, Key, Drag } type = Type::Click;
-  QPoint at;      // window coordinates: the click, or where a drag presses
-  int dx = 0;     // a drag: how far the pointer moves to the right before the release
+  QPoint at;   // window coordinates: the click, or where a drag presses
+  int dx = 0;  // a drag: how far the pointer moves to the right before the release
   Key key = Key::Tab;
 };
 QString describe(const Event& e);

@@ -1,11 +1,10 @@
 #include "model_harness.h"
 
-#include <algorithm>
-
 #include <QApplication>
 #include <QTest>
 #include <QWidget>
 #include <QWindow>
+#include <algorithm>
 
 #include "gallery/definition.h"
 #include "movie/player.h"
@@ -36,7 +35,8 @@ QString widgetName(gallery::Form1& form, QWidget* w) {
   if (!w) return QStringLiteral("nothing");
   for (tk::Control* c : form.controls())
     if (c->widget() == w) return idOf(*c);
-  return QStringLiteral("%1 \"%2\"").arg(QString::fromLatin1(w->metaObject()->className()), w->objectName());
+  return QStringLiteral("%1 \"%2\"")
+      .arg(QString::fromLatin1(w->metaObject()->className()), w->objectName());
 }
 
 QString yesNo(bool b) { return b ? QStringLiteral("yes") : QStringLiteral("no"); }
@@ -57,7 +57,8 @@ Window::Window(const QString& shellLibrary, Movie movie) {
   });
   form_ = std::make_unique<gallery::Form1>(gallery::form1Definition(), components_,
                                            shellLibrary.toStdString());
-  form_->setErrorReaction([this](const tk::RuntimeError& e) { errors_ << QString::fromUtf8(e.what()); });
+  form_->setErrorReaction(
+      [this](const tk::RuntimeError& e) { errors_ << QString::fromUtf8(e.what()); });
   form_->show();
   QCoreApplication::processEvents();
 }
@@ -103,7 +104,8 @@ QStringList differences(Window& w, const Gallery& m, const std::vector<PanelReco
     const QString id = QString::fromStdString(m.nodes()[n].id);
     const bool flag = c->Visible() != 0;
     if (flag != m.flag(int(n)))
-      out << QStringLiteral("%1.Visible is %2, model %3").arg(id, yesNo(flag), yesNo(m.flag(int(n))));
+      out << QStringLiteral("%1.Visible is %2, model %3")
+                 .arg(id, yesNo(flag), yesNo(m.flag(int(n))));
     if (c->widget()->isVisible() != m.shown(int(n)))
       out << QStringLiteral("%1 on screen: %2, model %3")
                  .arg(id, yesNo(c->widget()->isVisible()), yesNo(m.shown(int(n))));
@@ -111,21 +113,25 @@ QStringList differences(Window& w, const Gallery& m, const std::vector<PanelReco
       case tk::Kind::CommandButton: {
         auto* b = static_cast<tk::CommandButton*>(c);
         if (b->Caption() != m.caption(int(n)))
-          out << QStringLiteral("%1.Caption is \"%2\", model \"%3\"").arg(id, b->Caption(), m.caption(int(n)));
+          out << QStringLiteral("%1.Caption is \"%2\", model \"%3\"")
+                     .arg(id, b->Caption(), m.caption(int(n)));
         if (b->BackColor() != m.backColor(int(n)))
           out << QStringLiteral("%1.BackColor is %2, model %3")
-                     .arg(id, QString::number(b->BackColor(), 16), QString::number(*m.backColor(int(n)), 16));
+                     .arg(id, QString::number(b->BackColor(), 16),
+                          QString::number(*m.backColor(int(n)), 16));
         break;
       }
       case tk::Kind::Label: {
         const QString caption = static_cast<tk::Label*>(c)->Caption();
         if (caption != m.caption(int(n)))
-          out << QStringLiteral("%1.Caption is \"%2\", model \"%3\"").arg(id, caption, m.caption(int(n)));
+          out << QStringLiteral("%1.Caption is \"%2\", model \"%3\"")
+                     .arg(id, caption, m.caption(int(n)));
         break;
       }
       case tk::Kind::HScrollBar: {
         const int value = static_cast<tk::HScrollBar*>(c)->Value();
-        if (value != m.value()) out << QStringLiteral("%1.Value is %2, model %3").arg(id).arg(value).arg(m.value());
+        if (value != m.value())
+          out << QStringLiteral("%1.Value is %2, model %3").arg(id).arg(value).arg(m.value());
         break;
       }
       case tk::Kind::Frame:
@@ -134,33 +140,41 @@ QStringList differences(Window& w, const Gallery& m, const std::vector<PanelReco
           shownPage = c->Index();
         }
         break;
-      default: break;
+      default:
+        break;
     }
   }
   if (pagesShown != 1 || shownPage != m.value())
     out << QStringLiteral("%1 pages visible (the last F(%2)), model F(%3) alone")
-               .arg(pagesShown).arg(shownPage).arg(m.value());
+               .arg(pagesShown)
+               .arg(shownPage)
+               .arg(m.value());
 
   QWidget* focus = QApplication::focusWidget();
   QWidget* expected = m.focus() >= 0 ? controls[size_t(m.focus())]->widget() : nullptr;
   if (focus != expected)
-    out << QStringLiteral("focus on %1, model %2").arg(widgetName(form, focus), widgetName(form, expected));
+    out << QStringLiteral("focus on %1, model %2")
+               .arg(widgetName(form, focus), widgetName(form, expected));
 
   const gallery::Form1::Variables v = form.variables();
-  const std::pair<const char*, int16_t> flags[] = {{"mib", v.mib},   {"QRB", v.QRB}, {"tav", v.tav},
-                                                   {"fen", v.fen},   {"kes", v.kes}, {"lop", v.lop},
-                                                   {"lvb1", v.lvb1}, {"lvb2", v.lvb2}, {"van", v.van}};
+  const std::pair<const char*, int16_t> flags[] = {
+      {"mib", v.mib}, {"QRB", v.QRB},   {"tav", v.tav},   {"fen", v.fen}, {"kes", v.kes},
+      {"lop", v.lop}, {"lvb1", v.lvb1}, {"lvb2", v.lvb2}, {"van", v.van}};
   for (auto [name, value] : flags)
-    if (value != 0) out << QStringLiteral("flag %1 is %2 at rest").arg(QLatin1String(name)).arg(value);
-  if (m.selectionRan() && v.I != 50) out << QStringLiteral("I is %1 after a page selection").arg(v.I);
+    if (value != 0)
+      out << QStringLiteral("flag %1 is %2 at rest").arg(QLatin1String(name)).arg(value);
+  if (m.selectionRan() && v.I != 50)
+    out << QStringLiteral("I is %1 after a page selection").arg(v.I);
 
   for (const QString& e : w.errors()) out << QStringLiteral("run-time error: ") + e;
 
   const std::vector<PanelRecord> now = panelRecords(form);
   for (size_t i = 0; i < panel.size() && i < now.size(); ++i)
     if (!(now[i] == panel[i]))
-      out << QStringLiteral("intro panel child %1 is not as at start").arg(QString::fromStdString(panel[i].id));
-  if (now.size() != panel.size()) out << QStringLiteral("the intro panel has other children than at start");
+      out << QStringLiteral("intro panel child %1 is not as at start")
+                 .arg(QString::fromStdString(panel[i].id));
+  if (now.size() != panel.size())
+    out << QStringLiteral("the intro panel has other children than at start");
   return out;
 }
 
@@ -168,14 +182,18 @@ QStringList startDifferences(Window& w, const Gallery& m) {
   QStringList out;
   const std::vector<tk::Control*>& controls = w.form().controls();
   if (controls.size() != m.nodes().size()) {
-    out << QStringLiteral("%1 controls, the definition has %2").arg(controls.size()).arg(m.nodes().size());
+    out << QStringLiteral("%1 controls, the definition has %2")
+               .arg(controls.size())
+               .arg(m.nodes().size());
     return out;
   }
   for (size_t n = 0; n < controls.size(); ++n) {
     const Gallery::Node& node = m.nodes()[n];
     const QString id = idOf(*controls[n]);
     if (id.toStdString() != node.id) {
-      out << QStringLiteral("control %1 is %2, the definition has %3").arg(n).arg(id, QString::fromStdString(node.id));
+      out << QStringLiteral("control %1 is %2, the definition has %3")
+                 .arg(n)
+                 .arg(id, QString::fromStdString(node.id));
       continue;
     }
     const int offset = node.parent >= 0 ? m.nodes()[size_t(node.parent)].border : 0;
@@ -183,11 +201,17 @@ QStringList startDifferences(Window& w, const Gallery& m) {
     if (controls[n]->widget()->geometry() != expected)
       out << QStringLiteral("%1 lies at %2,%3 %4x%5, the definition says %6,%7 %8x%9")
                  .arg(id)
-                 .arg(controls[n]->widget()->x()).arg(controls[n]->widget()->y())
-                 .arg(controls[n]->widget()->width()).arg(controls[n]->widget()->height())
-                 .arg(expected.x()).arg(expected.y()).arg(expected.width()).arg(expected.height());
+                 .arg(controls[n]->widget()->x())
+                 .arg(controls[n]->widget()->y())
+                 .arg(controls[n]->widget()->width())
+                 .arg(controls[n]->widget()->height())
+                 .arg(expected.x())
+                 .arg(expected.y())
+                 .arg(expected.width())
+                 .arg(expected.height());
   }
-  if (w.form().widget()->size() != m.clientSize()) out << QStringLiteral("the client area has another size");
+  if (w.form().widget()->size() != m.clientSize())
+    out << QStringLiteral("the client area has another size");
   const gallery::Form1::Variables v = w.form().variables();
   if (v.mib || v.QRB || v.tav || v.fen || v.kes || v.lop || v.lvb1 || v.lvb2 || v.van)
     out << QStringLiteral("a guard flag is not 0 after Load");
@@ -209,7 +233,8 @@ std::optional<Failure> Runner::run(std::mt19937* rng, int count, const std::vect
                                    std::vector<Event>* made, Tally* tally) {
   Window w(shellLibrary_, movie_);
   Gallery m(gallery::form1Definition());
-  if (!driver_.activate(w)) return Failure{-1, {QStringLiteral("the window did not become active")}};
+  if (!driver_.activate(w))
+    return Failure{-1, {QStringLiteral("the window did not become active")}};
   if (QStringList d = startDifferences(w, m); !d.isEmpty()) return Failure{-1, d};
   const std::vector<PanelRecord> panel = panelRecords(w.form());
   const int n = replay.empty() ? count : int(replay.size());
@@ -283,8 +308,8 @@ std::vector<Event> Runner::shrink(std::vector<Event> best, int budget) {
   return best;
 }
 
-std::optional<QString> Runner::runSeeded(quint32 seed, int total, int perWindow,
-                                         int shrinkBudget, Tally* tally) {
+std::optional<QString> Runner::runSeeded(quint32 seed, int total, int perWindow, int shrinkBudget,
+                                         Tally* tally) {
   for (int k = 0; k * perWindow < total; ++k) {
     std::mt19937 rng(seed + quint32(k));
     std::vector<Event> events;
@@ -312,14 +337,16 @@ int envInt(const char* name, int fallback) {
 QString report(quint32 seed, int sequence, const Failure& f, const std::vector<Event>& shortest,
                const std::optional<Failure>& shortestFailure) {
   QString s = QStringLiteral("seed %1 (sequence %2): ").arg(seed).arg(sequence);
-  s += f.event < 0 ? QStringLiteral("the window differs from the model at start:\n")
-                   : QStringLiteral("after event %1 the window differs from the model:\n").arg(f.event + 1);
+  s += f.event < 0
+           ? QStringLiteral("the window differs from the model at start:\n")
+           : QStringLiteral("after event %1 the window differs from the model:\n").arg(f.event + 1);
   for (const QString& line : f.what) s += QStringLiteral("  ") + line + QLatin1Char('\n');
   if (f.event < 0) return s;
   s += QStringLiteral("shortest sequence found that fails (%1 events):\n").arg(shortest.size());
   for (const Event& e : shortest) s += QStringLiteral("  ") + describe(e) + QLatin1Char('\n');
   if (shortestFailure)
-    for (const QString& line : shortestFailure->what) s += QStringLiteral("  -> ") + line + QLatin1Char('\n');
+    for (const QString& line : shortestFailure->what)
+      s += QStringLiteral("  -> ") + line + QLatin1Char('\n');
   return s;
 }
 

@@ -6,7 +6,6 @@
 //   BRENNOW_MODEL_SEQUENCE  events per window, each a fresh start (default 2000)
 #include <QApplication>
 #include <QtTest>
-
 #include <algorithm>
 
 #include "desktop_fixture.h"
@@ -16,29 +15,46 @@ namespace {
 
 Qt::Key qtKey(model::Key k) {
   switch (k) {
-    case model::Key::Tab: return Qt::Key_Tab;
-    case model::Key::Backtab: return Qt::Key_Backtab;
-    case model::Key::Left: return Qt::Key_Left;
-    case model::Key::Right: return Qt::Key_Right;
-    case model::Key::Up: return Qt::Key_Up;
-    case model::Key::Down: return Qt::Key_Down;
-    case model::Key::PageUp: return Qt::Key_PageUp;
-    case model::Key::PageDown: return Qt::Key_PageDown;
-    case model::Key::Home: return Qt::Key_Home;
-    case model::Key::End: return Qt::Key_End;
-    case model::Key::Space: return Qt::Key_Space;
-    case model::Key::Return: return Qt::Key_Return;
+    case model::Key::Tab:
+      return Qt::Key_Tab;
+    case model::Key::Backtab:
+      return Qt::Key_Backtab;
+    case model::Key::Left:
+      return Qt::Key_Left;
+    case model::Key::Right:
+      return Qt::Key_Right;
+    case model::Key::Up:
+      return Qt::Key_Up;
+    case model::Key::Down:
+      return Qt::Key_Down;
+    case model::Key::PageUp:
+      return Qt::Key_PageUp;
+    case model::Key::PageDown:
+      return Qt::Key_PageDown;
+    case model::Key::Home:
+      return Qt::Key_Home;
+    case model::Key::End:
+      return Qt::Key_End;
+    case model::Key::Space:
+      return Qt::Key_Space;
+    case model::Key::Return:
+      return Qt::Key_Return;
   }
   return Qt::Key_unknown;
 }
 
 class QTestDriver : public model::Driver {
  public:
-  void send(model::Window& w, const model::Event& e, const std::function<void(int)>& held) override {
+  void send(model::Window& w, const model::Event& e,
+            const std::function<void(int)>& held) override {
     QWindow* win = w.window();
     switch (e.type) {
-      case model::Event::Type::Click: QTest::mouseClick(win, Qt::LeftButton, {}, e.at); break;
-      case model::Event::Type::DoubleClick: QTest::mouseDClick(win, Qt::LeftButton, {}, e.at); break;
+      case model::Event::Type::Click:
+        QTest::mouseClick(win, Qt::LeftButton, {}, e.at);
+        break;
+      case model::Event::Type::DoubleClick:
+        QTest::mouseDClick(win, Qt::LeftButton, {}, e.at);
+        break;
       case model::Event::Type::Drag: {
         const std::vector<QPoint> path = model::dragPath(e);
         QTest::mousePress(win, Qt::LeftButton, {}, e.at);
@@ -83,10 +99,11 @@ void ModelTest::randomUseMatchesTheModel() {
   model::Tally tally;
   if (const std::optional<QString> failure = runner.runSeeded(seed, total, perWindow, 300, &tally))
     QFAIL(qPrintable(*failure));
-  qInfo("%lld events, %lld comparisons with the model; %lld record turns, %lld page changes, "
-        "%lld view changes, %d web and %d mail hand-offs",
-        tally.events, tally.checks, tally.toggleTurns, tally.pageChanges, tally.viewChanges,
-        tally.webHandOffs, tally.mailHandOffs);
+  qInfo(
+      "%lld events, %lld comparisons with the model; %lld record turns, %lld page changes, "
+      "%lld view changes, %d web and %d mail hand-offs",
+      tally.events, tally.checks, tally.toggleTurns, tally.pageChanges, tally.viewChanges,
+      tally.webHandOffs, tally.mailHandOffs);
 
   // Every hand-off reached the recording desktop handler once, whole, and nothing else did.
   QVERIFY(desktop_.waitUntilHandlersDone());
@@ -113,7 +130,8 @@ int main(int argc, char** argv) {
   // QTest's watchdog stops a test function after five minutes; a long run takes longer.
   if (!qEnvironmentVariableIsSet("QTEST_FUNCTION_TIMEOUT"))
     qputenv("QTEST_FUNCTION_TIMEOUT",
-            QByteArray::number(std::max<qint64>(600000, qint64(model::envInt("BRENNOW_MODEL_EVENTS", 10000)) * 60)));
+            QByteArray::number(std::max<qint64>(
+                600000, qint64(model::envInt("BRENNOW_MODEL_EVENTS", 10000)) * 60)));
   QApplication app(argc, argv);
   ModelTest test(desktop);
   return QTest::qExec(&test, argc, argv);

@@ -19,18 +19,30 @@ namespace {
 
 QString xKey(model::Key k) {
   switch (k) {
-    case model::Key::Tab: return QStringLiteral("Tab");
-    case model::Key::Backtab: return QStringLiteral("shift+Tab");
-    case model::Key::Left: return QStringLiteral("Left");
-    case model::Key::Right: return QStringLiteral("Right");
-    case model::Key::Up: return QStringLiteral("Up");
-    case model::Key::Down: return QStringLiteral("Down");
-    case model::Key::PageUp: return QStringLiteral("Prior");
-    case model::Key::PageDown: return QStringLiteral("Next");
-    case model::Key::Home: return QStringLiteral("Home");
-    case model::Key::End: return QStringLiteral("End");
-    case model::Key::Space: return QStringLiteral("space");
-    case model::Key::Return: return QStringLiteral("Return");
+    case model::Key::Tab:
+      return QStringLiteral("Tab");
+    case model::Key::Backtab:
+      return QStringLiteral("shift+Tab");
+    case model::Key::Left:
+      return QStringLiteral("Left");
+    case model::Key::Right:
+      return QStringLiteral("Right");
+    case model::Key::Up:
+      return QStringLiteral("Up");
+    case model::Key::Down:
+      return QStringLiteral("Down");
+    case model::Key::PageUp:
+      return QStringLiteral("Prior");
+    case model::Key::PageDown:
+      return QStringLiteral("Next");
+    case model::Key::Home:
+      return QStringLiteral("Home");
+    case model::Key::End:
+      return QStringLiteral("End");
+    case model::Key::Space:
+      return QStringLiteral("space");
+    case model::Key::Return:
+      return QStringLiteral("Return");
   }
   return {};
 }
@@ -45,10 +57,12 @@ class XdotoolDriver : public model::Driver {
     return QTest::qWaitForWindowActive(w.form().widget());
   }
 
-  void send(model::Window& w, const model::Event& e, const std::function<void(int)>& held) override {
+  void send(model::Window& w, const model::Event& e,
+            const std::function<void(int)>& held) override {
     const QString id = QString::number(w.form().widget()->winId());
     auto at = [&](QPoint p) {
-      return QStringList{"mousemove", "--sync", "--window", id, QString::number(p.x()), QString::number(p.y())};
+      return QStringList{"mousemove",           "--sync", "--window", id, QString::number(p.x()),
+                         QString::number(p.y())};
     };
     switch (e.type) {
       case model::Event::Type::Click:
@@ -73,7 +87,9 @@ class XdotoolDriver : public model::Driver {
         xdotool({"mouseup", "1"});
         break;
       }
-      case model::Event::Type::Key: xdotool({"key", xKey(e.key)}); break;
+      case model::Event::Type::Key:
+        xdotool({"key", xKey(e.key)});
+        break;
     }
     settle();
   }
@@ -95,7 +111,8 @@ class XdotoolDriver : public model::Driver {
     QProcess p;
     p.start(QStringLiteral("xdotool"), args);
     if (!p.waitForFinished(10000) || p.exitCode() != 0)
-      qWarning("xdotool %s failed: %s", qPrintable(args.join(' ')), p.readAllStandardError().constData());
+      qWarning("xdotool %s failed: %s", qPrintable(args.join(' ')),
+               p.readAllStandardError().constData());
   }
 
   // Until the window has had every event that xdotool sent: a round trip to the X server
@@ -133,14 +150,16 @@ void ModelWindowTest::realInputMatchesTheModel() {
   const int perWindow = 150;
 
   XdotoolDriver driver;
-  model::Runner runner(driver, QStringLiteral(BRENNOW_SHELL_LIBRARY), model::Window::Movie::Running);
+  model::Runner runner(driver, QStringLiteral(BRENNOW_SHELL_LIBRARY),
+                       model::Window::Movie::Running);
   model::Tally tally;
   if (const std::optional<QString> failure = runner.runSeeded(seed, total, perWindow, 40, &tally))
     QFAIL(qPrintable(*failure));
-  qInfo("%lld real events, %lld comparisons with the model; %lld record turns, %lld page changes, "
-        "%lld view changes, %d web and %d mail hand-offs",
-        tally.events, tally.checks, tally.toggleTurns, tally.pageChanges, tally.viewChanges,
-        tally.webHandOffs, tally.mailHandOffs);
+  qInfo(
+      "%lld real events, %lld comparisons with the model; %lld record turns, %lld page changes, "
+      "%lld view changes, %d web and %d mail hand-offs",
+      tally.events, tally.checks, tally.toggleTurns, tally.pageChanges, tally.viewChanges,
+      tally.webHandOffs, tally.mailHandOffs);
 
   QVERIFY(desktop_.waitUntilHandlersDone());
   int web = 0, mail = 0;

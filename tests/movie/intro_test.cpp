@@ -158,7 +158,9 @@ class IntroTest : public QObject {
     QVERIFY(player->mixer().voices().empty());
     const QImage off = player->grabFrame();
     off.save("/tmp/movie_intro_off.png");
-    QCOMPARE(count(off, kRadio, [](QRgb c) { return qRed(c) > 240 && qGreen(c) > 230 && qBlue(c) < 210; }), 0);
+    QCOMPARE(count(off, kRadio,
+                   [](QRgb c) { return qRed(c) > 240 && qGreen(c) > 230 && qBlue(c) < 210; }),
+             0);
     QVERIFY(reddish(shown(3)));
     for (int t = 0; t < 3; ++t) QVERIFY(bluish(shown(t)));
     now += std::chrono::seconds(3);

@@ -1,8 +1,9 @@
 // The reader against good movies and a table of malformed ones.
+#include "movie/reader.h"
+
 #include <QtTest>
 
 #include "movie/player.h"
-#include "movie/reader.h"
 #include "test_movies.h"
 
 using namespace testmovies;
@@ -55,8 +56,9 @@ class ReaderTest : public QObject {
 
   void skipsUnknownTagsByTheirLength() {
     // Tag 39 (a sprite) and an unassigned code, both with bodies that would not parse.
-    const QByteArray swf = withTags({w::tagBytes(39, QByteArray(10, '\xFF')), w::tagBytes(200, "xyz"),
-                                     w::tagBytes(swf::Tag::SetBackgroundColor, w::setBackgroundColorBody({1, 2, 3}))});
+    const QByteArray swf =
+        withTags({w::tagBytes(39, QByteArray(10, '\xFF')), w::tagBytes(200, "xyz"),
+                  w::tagBytes(swf::Tag::SetBackgroundColor, w::setBackgroundColorBody({1, 2, 3}))});
     const movie::MovieResult r = movie::readMovie(swf);
     QVERIFY2(!r.error, r.error.message.c_str());
     QCOMPARE(r.movie->background, QColor(1, 2, 3));
@@ -70,10 +72,11 @@ class ReaderTest : public QObject {
     {
       QByteArray raw;
       raw += QByteArray("\x10\x20\x30\xA0\xB0\xC0", 6);  // table: 2 colours
-      raw += QByteArray("\x00\x01\x00\x00", 4);           // row 0, padded to 4
+      raw += QByteArray("\x00\x01\x00\x00", 4);          // row 0, padded to 4
       raw += QByteArray("\x01\x01\x01\x00", 4);
-      QTest::newRow("colormapped") << tag(20, bitmapBody(1, 3, 3, 2, QByteArray(1, '\x01') + zlib(raw)))
-                                   << qRgb(0x10, 0x20, 0x30) << qRgb(0xA0, 0xB0, 0xC0);
+      QTest::newRow("colormapped")
+          << tag(20, bitmapBody(1, 3, 3, 2, QByteArray(1, '\x01') + zlib(raw)))
+          << qRgb(0x10, 0x20, 0x30) << qRgb(0xA0, 0xB0, 0xC0);
     }
     {
       QByteArray raw;  // PIX15 big-endian, rows padded to an even width (4 pixels)
@@ -94,16 +97,17 @@ class ReaderTest : public QObject {
       QByteArray raw;  // premultiplied ARGB; the last pixel half transparent
       for (int i = 0; i < 5; ++i) raw += QByteArray("\xFF\x40\x50\x60", 4);
       raw += QByteArray("\x80\x20\x28\x30", 4);
-      QTest::newRow("argb32") << tag(36, bitmapBody(1, 5, 3, 2, zlib(raw))) << qRgba(0x40, 0x50, 0x60, 255)
-                              << qRgba(0x20, 0x28, 0x30, 0x80);
+      QTest::newRow("argb32") << tag(36, bitmapBody(1, 5, 3, 2, zlib(raw)))
+                              << qRgba(0x40, 0x50, 0x60, 255) << qRgba(0x20, 0x28, 0x30, 0x80);
     }
     {
       QByteArray raw;  // RGBA table, index 2 lies past it: transparent
       raw += QByteArray("\x10\x20\x30\xFF\x08\x08\x08\x80", 8);
       raw += QByteArray("\x00\x01\x02\x00", 4);
       raw += QByteArray("\x00\x00\x01\x00", 4);
-      QTest::newRow("colormapped alpha") << tag(36, bitmapBody(1, 3, 3, 2, QByteArray(1, '\x01') + zlib(raw)))
-                                         << qRgba(0x10, 0x20, 0x30, 255) << qRgba(8, 8, 8, 0x80);
+      QTest::newRow("colormapped alpha")
+          << tag(36, bitmapBody(1, 3, 3, 2, QByteArray(1, '\x01') + zlib(raw)))
+          << qRgba(0x10, 0x20, 0x30, 255) << qRgba(8, 8, 8, 0x80);
     }
   }
   void decodesEveryLosslessFormat() {
@@ -126,13 +130,15 @@ class ReaderTest : public QObject {
     w::ShapeBuilder b;
     b.fill1(1).rect(0, 0, 200, 200);
     w::StyleChange change;
-    change.newStyles = std::make_pair(std::vector<w::FillStyle>{w::FillStyle::solid(w::Rgb{0, 0, 255}),
-                                                                w::FillStyle::solid(w::Rgb{0, 255, 0})},
-                                      std::vector<w::LineStyle>{});
+    change.newStyles =
+        std::make_pair(std::vector<w::FillStyle>{w::FillStyle::solid(w::Rgb{0, 0, 255}),
+                                                 w::FillStyle::solid(w::Rgb{0, 255, 0})},
+                       std::vector<w::LineStyle>{});
     b.raw(change);
     b.fill1(2).rect(200, 0, 200, 200);
     s.records = b.records();
-    const movie::MovieResult r = movie::readMovie(withTags({w::tagBytes(swf::Tag::DefineShape, w::defineShapeBody(1, s, 1))}));
+    const movie::MovieResult r = movie::readMovie(
+        withTags({w::tagBytes(swf::Tag::DefineShape, w::defineShapeBody(1, s, 1))}));
     QVERIFY2(!r.error, r.error.message.c_str());
     const auto& shape = std::get<movie::Shape>(r.movie->characters.at(1));
     QCOMPARE(shape.layers.size(), std::size_t(2));
@@ -156,21 +162,27 @@ class ReaderTest : public QObject {
 
     // The stored block.
     QTest::newRow("empty block") << QByteArray() << ErrorCode::Truncated;
-    QTest::newRow("block signature") << (le32(0x12345678) + goodBlock.mid(4)) << ErrorCode::BadSignature;
+    QTest::newRow("block signature")
+        << (le32(0x12345678) + goodBlock.mid(4)) << ErrorCode::BadSignature;
     {
       w::StoredBlock b;
       b.movie = good;
       b.settings = w::controlSettings("x");
       b.movieLengthOverride = uint32_t(goodBlock.size());
-      QTest::newRow("movie length past the block") << w::writeStoredState(b) << ErrorCode::BadLength;
+      QTest::newRow("movie length past the block")
+          << w::writeStoredState(b) << ErrorCode::BadLength;
     }
-    QTest::newRow("extents cut short") << goodBlock.left(8 + good.size() + 6) << ErrorCode::Truncated;
-    QTest::newRow("last setting cut short") << goodBlock.left(goodBlock.size() - 7) << ErrorCode::BadLength;
-    QTest::newRow("settings missing") << goodBlock.left(goodBlock.size() - 14) << ErrorCode::Truncated;
+    QTest::newRow("extents cut short")
+        << goodBlock.left(8 + good.size() + 6) << ErrorCode::Truncated;
+    QTest::newRow("last setting cut short")
+        << goodBlock.left(goodBlock.size() - 7) << ErrorCode::BadLength;
+    QTest::newRow("settings missing")
+        << goodBlock.left(goodBlock.size() - 14) << ErrorCode::Truncated;
     {
       // A 32-bit integer setting: not a type the control stores.
       const QByteArray head = goodBlock.left(8 + good.size() + 12);
-      QTest::newRow("setting of unknown type") << (head + w::ByteWriter().u16(3).u32(7).data()) << ErrorCode::BadValue;
+      QTest::newRow("setting of unknown type")
+          << (head + w::ByteWriter().u16(3).u32(7).data()) << ErrorCode::BadValue;
     }
     {
       QByteArray b = goodBlock;
@@ -209,42 +221,48 @@ class ReaderTest : public QObject {
     // Shapes.
     {
       const QByteArray body = w::defineShapeBody(1, w::solidRectShape({1, 2, 3}, 0, 0, 400, 400));
-      tagCase("shape records past the tag", w::tagBytes(swf::Tag::DefineShape, body.left(body.size() - 3)),
-              ErrorCode::BadLength);
+      tagCase("shape records past the tag",
+              w::tagBytes(swf::Tag::DefineShape, body.left(body.size() - 3)), ErrorCode::BadLength);
       QByteArray badFill = body;
       badFill[2 + int(w::rectBytes({0, 400, 0, 400}).size()) + 1] = char(0x33);  // fill type
-      tagCase("unknown fill style type", w::tagBytes(swf::Tag::DefineShape, badFill), ErrorCode::BadValue);
-      tagCase("rect bits past the tag", w::tagBytes(swf::Tag::DefineShape, QByteArray("\x01\x00\xF8", 3)),
+      tagCase("unknown fill style type", w::tagBytes(swf::Tag::DefineShape, badFill),
+              ErrorCode::BadValue);
+      tagCase("rect bits past the tag",
+              w::tagBytes(swf::Tag::DefineShape, QByteArray("\x01\x00\xF8", 3)),
               ErrorCode::BadLength);
     }
 
     // Bitmaps.
-    tagCase("zlib that does not inflate", tag(20, bitmapBody(1, 5, 2, 2, QByteArray("\x78\x9C\xFF\xFF\xFF\xFF", 6))),
+    tagCase("zlib that does not inflate",
+            tag(20, bitmapBody(1, 5, 2, 2, QByteArray("\x78\x9C\xFF\xFF\xFF\xFF", 6))),
             ErrorCode::BadBitmap);
-    tagCase("pixel data short of the bitmap", tag(20, bitmapBody(1, 5, 4, 4, zlib(QByteArray(20, '\x10')))),
-            ErrorCode::BadBitmap);
-    tagCase("bitmap larger than its data could hold", tag(20, bitmapBody(1, 5, 4000, 4000, zlib(QByteArray(16, 0)))),
-            ErrorCode::BadBitmap);
-    tagCase("bitmap past the size cap", tag(20, bitmapBody(1, 5, 65535, 65535, zlib(QByteArray(16, 0)))),
-            ErrorCode::TooLarge);
-    tagCase("unknown bitmap format", tag(20, bitmapBody(1, 7, 2, 2, zlib(QByteArray(16, 0)))), ErrorCode::BadValue);
-    tagCase("15-bit format in the alpha variant", tag(36, bitmapBody(1, 4, 2, 2, zlib(QByteArray(16, 0)))),
+    tagCase("pixel data short of the bitmap",
+            tag(20, bitmapBody(1, 5, 4, 4, zlib(QByteArray(20, '\x10')))), ErrorCode::BadBitmap);
+    tagCase("bitmap larger than its data could hold",
+            tag(20, bitmapBody(1, 5, 4000, 4000, zlib(QByteArray(16, 0)))), ErrorCode::BadBitmap);
+    tagCase("bitmap past the size cap",
+            tag(20, bitmapBody(1, 5, 65535, 65535, zlib(QByteArray(16, 0)))), ErrorCode::TooLarge);
+    tagCase("unknown bitmap format", tag(20, bitmapBody(1, 7, 2, 2, zlib(QByteArray(16, 0)))),
             ErrorCode::BadValue);
-    tagCase("bitmap header cut short", tag(20, QByteArray("\x01\x00\x05\x02", 4)), ErrorCode::BadLength);
+    tagCase("15-bit format in the alpha variant",
+            tag(36, bitmapBody(1, 4, 2, 2, zlib(QByteArray(16, 0)))), ErrorCode::BadValue);
+    tagCase("bitmap header cut short", tag(20, QByteArray("\x01\x00\x05\x02", 4)),
+            ErrorCode::BadLength);
 
     // Sounds.
     {
       w::Sound mp3;
       mp3.sampleCount = 1152;
       mp3.data = w::mp3SoundData(0, QByteArray(600, '\x5A'));
-      tagCase("MP3 that does not decode", w::tagBytes(swf::Tag::DefineSound, w::defineSoundBody(1, mp3)),
-              ErrorCode::BadSound);
+      tagCase("MP3 that does not decode",
+              w::tagBytes(swf::Tag::DefineSound, w::defineSoundBody(1, mp3)), ErrorCode::BadSound);
       w::Sound odd = rampSound(0, 10);
       odd.format = 9;
-      tagCase("unknown sound format", w::tagBytes(swf::Tag::DefineSound, w::defineSoundBody(1, odd)),
-              ErrorCode::BadValue);
+      tagCase("unknown sound format",
+              w::tagBytes(swf::Tag::DefineSound, w::defineSoundBody(1, odd)), ErrorCode::BadValue);
     }
-    tagCase("sound info cut short", w::tagBytes(swf::Tag::StartSound, QByteArray("\x01\x00\x07\x00", 4)),
+    tagCase("sound info cut short",
+            w::tagBytes(swf::Tag::StartSound, QByteArray("\x01\x00\x07\x00", 4)),
             ErrorCode::BadLength);
 
     // Buttons.
@@ -263,17 +281,23 @@ class ReaderTest : public QObject {
       const int field = 3;  // ActionOffset counts from its own first byte
       const int condAt = field + uint8_t(sized[field]) + (uint8_t(sized[field + 1]) << 8);
       sized.replace(condAt, 2, w::ByteWriter().u16(400).data());
-      tagCase("condition block past the tag", w::tagBytes(swf::Tag::DefineButton2, sized), ErrorCode::BadLength);
-      tagCase("button records cut short", w::tagBytes(swf::Tag::DefineButton2, body.left(7)), ErrorCode::BadLength);
+      tagCase("condition block past the tag", w::tagBytes(swf::Tag::DefineButton2, sized),
+              ErrorCode::BadLength);
+      tagCase("button records cut short", w::tagBytes(swf::Tag::DefineButton2, body.left(7)),
+              ErrorCode::BadLength);
     }
 
     // Actions.
-    tagCase("action payload past the tag", w::tagBytes(swf::Tag::DoAction, QByteArray("\x81\x10\x00\x01", 4)),
+    tagCase("action payload past the tag",
+            w::tagBytes(swf::Tag::DoAction, QByteArray("\x81\x10\x00\x01", 4)),
             ErrorCode::BadLength);
     tagCase("function body past the tag",
-            w::tagBytes(swf::Tag::DoAction, QByteArray("\x9B\x05\x00" "f\0\0\0\x40\x00", 8)),
+            w::tagBytes(swf::Tag::DoAction, QByteArray("\x9B\x05\x00"
+                                                       "f\0\0\0\x40\x00",
+                                                       8)),
             ErrorCode::BadLength);
-    tagCase("goto without its frame", w::tagBytes(swf::Tag::DoAction, QByteArray("\x81\x00\x00\x00", 4)),
+    tagCase("goto without its frame",
+            w::tagBytes(swf::Tag::DoAction, QByteArray("\x81\x00\x00\x00", 4)),
             ErrorCode::BadLength);
   }
 

@@ -44,8 +44,14 @@ QByteArray testFrame() {
     w::Shape s;
     s.bounds = {60 * px, 100 * px, 10 * px, 30 * px};
     s.fills = {w::FillStyle::solid(w::Rgb{0, 0, 255})};
-    s.records = w::ShapeBuilder().fill0(1).moveTo(60 * px, 10 * px).lineTo(60 * px, 30 * px)
-                    .lineTo(100 * px, 30 * px).lineTo(100 * px, 10 * px).lineTo(60 * px, 10 * px).records();
+    s.records = w::ShapeBuilder()
+                    .fill0(1)
+                    .moveTo(60 * px, 10 * px)
+                    .lineTo(60 * px, 30 * px)
+                    .lineTo(100 * px, 30 * px)
+                    .lineTo(100 * px, 10 * px)
+                    .lineTo(60 * px, 10 * px)
+                    .records();
     m.defineShape(3, s);
   }
   m.defineShape(4, bitmapFill(swf::kFillClippedBitmap, 10, 40, 4, 4));
@@ -56,7 +62,8 @@ QByteArray testFrame() {
     w::Shape s;
     s.bounds = {10 * px, 50 * px, 69 * px, 71 * px};
     s.lines = {{uint16_t(2 * px), {0, 160, 0, 255}}};
-    s.records = w::ShapeBuilder().line(1).moveTo(10 * px, 70 * px).lineTo(50 * px, 70 * px).records();
+    s.records =
+        w::ShapeBuilder().line(1).moveTo(10 * px, 70 * px).lineTo(50 * px, 70 * px).records();
     m.defineShape(7, s);
   }
   m.placeObject2(w::PlaceObject2::place(1, 2));
@@ -67,7 +74,8 @@ QByteArray testFrame() {
   m.placeObject2(w::PlaceObject2::place(6, 7));
   // The red rectangle again, lower down, turned yellow by a colour transform.
   w::PlaceObject2 tinted = w::PlaceObject2::place(7, 2, w::Matrix::translate(0, 65 * px));
-  tinted.cxform = w::CxForm{std::array<int16_t, 4>{256, 0, 0, 256}, std::array<int16_t, 4>{0, 255, 0, 0}};
+  tinted.cxform =
+      w::CxForm{std::array<int16_t, 4>{256, 0, 0, 256}, std::array<int16_t, 4>{0, 255, 0, 0}};
   m.placeObject2(tinted);
   m.showFrame();
   return m.finish();
@@ -121,10 +129,12 @@ class RenderTest : public QObject {
         {30, 80, qRgb(255, 255, 0), "colour transform"},
     };
     for (const Probe& pr : probes)
-      QVERIFY2(img.pixel(pr.x, pr.y) == pr.want,
-               qPrintable(QString("%1 at %2,%3: %4 instead of %5")
-                              .arg(pr.what).arg(pr.x).arg(pr.y)
-                              .arg(img.pixel(pr.x, pr.y), 8, 16).arg(pr.want, 8, 16)));
+      QVERIFY2(img.pixel(pr.x, pr.y) == pr.want, qPrintable(QString("%1 at %2,%3: %4 instead of %5")
+                                                                .arg(pr.what)
+                                                                .arg(pr.x)
+                                                                .arg(pr.y)
+                                                                .arg(img.pixel(pr.x, pr.y), 8, 16)
+                                                                .arg(pr.want, 8, 16)));
   }
 
   void showAllScalesAndCentres() {

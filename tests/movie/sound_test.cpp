@@ -27,7 +27,8 @@ std::vector<int16_t> left(movie::Mixer& m, std::size_t n) {
   for (std::size_t i = 0; i < n; ++i) l.push_back(out[2 * i]);
   return l;
 }
-movie::SoundInfo info(std::optional<uint32_t> in = {}, std::optional<uint32_t> out = {}, uint16_t loops = 1) {
+movie::SoundInfo info(std::optional<uint32_t> in = {}, std::optional<uint32_t> out = {},
+                      uint16_t loops = 1) {
   movie::SoundInfo i;
   i.inPoint = in;
   i.outPoint = out;
@@ -55,10 +56,14 @@ class SoundTest : public QObject {
     QTest::addColumn<movie::SoundInfo>("soundInfo");
     QTest::addColumn<std::vector<int16_t>>("heard");
     QTest::newRow("once") << info() << std::vector<int16_t>{0, 1, 2, 3, 0, 0, 0, 0, 0, 0};
-    QTest::newRow("three plays") << info({}, {}, 3) << std::vector<int16_t>{0, 1, 2, 3, 0, 1, 2, 3, 0, 1};
-    QTest::newRow("loop count 0 plays once") << info({}, {}, 0) << std::vector<int16_t>{0, 1, 2, 3, 0, 0, 0, 0, 0, 0};
-    QTest::newRow("in and out points") << info(1, 3, 2) << std::vector<int16_t>{1, 2, 1, 2, 0, 0, 0, 0, 0, 0};
-    QTest::newRow("out point past the end") << info(2, 99) << std::vector<int16_t>{2, 3, 0, 0, 0, 0, 0, 0, 0, 0};
+    QTest::newRow("three plays") << info({}, {}, 3)
+                                 << std::vector<int16_t>{0, 1, 2, 3, 0, 1, 2, 3, 0, 1};
+    QTest::newRow("loop count 0 plays once")
+        << info({}, {}, 0) << std::vector<int16_t>{0, 1, 2, 3, 0, 0, 0, 0, 0, 0};
+    QTest::newRow("in and out points")
+        << info(1, 3, 2) << std::vector<int16_t>{1, 2, 1, 2, 0, 0, 0, 0, 0, 0};
+    QTest::newRow("out point past the end")
+        << info(2, 99) << std::vector<int16_t>{2, 3, 0, 0, 0, 0, 0, 0, 0, 0};
     QTest::newRow("in point past the end") << info(9) << std::vector<int16_t>(10, 0);
   }
   void playsWhatTheSoundInfoSays() {
@@ -101,7 +106,8 @@ class SoundTest : public QObject {
     movie::Player p(stored(radio.movie()));
     QVERIFY(p.audioDeviceOpen());
     // SDL's thread pulls the tune at the real-time pace.
-    QTRY_VERIFY_WITH_TIMEOUT(!p.mixer().voices().empty() && p.mixer().voices()[0].position > 2000, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!p.mixer().voices().empty() && p.mixer().voices()[0].position > 2000,
+                             5000);
     QCOMPARE(p.currentFrame() >= 1, true);
   }
 

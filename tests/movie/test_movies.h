@@ -2,7 +2,6 @@
 // Small movies for the player's tests, made with the SWF writer.
 #include <QByteArray>
 #include <QPoint>
-
 #include <vector>
 
 #include "swf_writer.h"
@@ -59,8 +58,8 @@ struct Radio {
   static constexpr int kSoundBase[3] = {1000, 5000, 9000};
   static constexpr int kSoundFrames = 30000;
   int section = 6;
-  int offFrame() const { return 3 * section; }                // 0-based
-  static QPoint tileCentre(int tile) {                         // 0..3, widget pixels
+  int offFrame() const { return 3 * section; }  // 0-based
+  static QPoint tileCentre(int tile) {          // 0..3, widget pixels
     return QPoint(kTileX[tile] + kTileW[tile] / 2, 80 + 11);
   }
   QByteArray movie() const;
@@ -89,12 +88,14 @@ inline QByteArray Radio::movie() const {
     b.actions = {click};
     m.defineButton2(uint16_t(40 + t), b);
   }
-  for (int s = 0; s < 3; ++s) m.defineSound(uint16_t(1 + s), rampSound(kSoundBase[s], kSoundFrames));
+  for (int s = 0; s < 3; ++s)
+    m.defineSound(uint16_t(1 + s), rampSound(kSoundBase[s], kSoundFrames));
 
   auto placeTiles = [&](int current, bool first) {
     for (int t = 0; t < 4; ++t) {
       if (!first) m.removeObject2(uint16_t(2 + t));
-      m.placeObject2(w::PlaceObject2::place(uint16_t(2 + t), uint16_t(t == current ? 10 + t : 40 + t)));
+      m.placeObject2(
+          w::PlaceObject2::place(uint16_t(2 + t), uint16_t(t == current ? 10 + t : 40 + t)));
     }
   };
   m.placeObject2(w::PlaceObject2::place(1, 1));

@@ -1,12 +1,12 @@
 // The timeline: frame pacing on a fake clock, the display list through gotos, actions and
 // the sounds that frames start.
-#include <QtTest>
+#include "movie/timeline.h"
 
+#include <QtTest>
 #include <random>
 
 #include "movie/mixer.h"
 #include "movie/player.h"
-#include "movie/timeline.h"
 #include "test_movies.h"
 
 using namespace testmovies;
@@ -61,7 +61,8 @@ QByteArray trafficMovie() {
 
 std::vector<std::pair<uint16_t, QTransform>> contents(const movie::Timeline& t) {
   std::vector<std::pair<uint16_t, QTransform>> out;
-  for (const auto& [depth, o] : t.displayList()) out.push_back({uint16_t(depth * 100 + o.characterId), o.matrix});
+  for (const auto& [depth, o] : t.displayList())
+    out.push_back({uint16_t(depth * 100 + o.characterId), o.matrix});
   return out;
 }
 
@@ -190,13 +191,19 @@ class TimelineTest : public QObject {
     QTest::newRow("goto label") << body({Act::goToLabel("four")}) << 4 << false;
     QTest::newRow("unknown label") << body({Act::goToLabel("none"), Act::stop()}) << 2 << false;
     // Unknown actions are stepped over by their length, and what follows still runs.
-    QTest::newRow("unknown actions skipped")
-        << body({{0x96, QByteArray("\x00" "abc\x00", 5)}, {0x0A, {}}, {0x99, QByteArray("\x07\x00", 2)},
-                 Act::getUrl("http://example.org/", "_blank"), Act::stop()})
-        << 2 << false;
+    QTest::newRow("unknown actions skipped") << body({{0x96, QByteArray("\x00"
+                                                                        "abc\x00",
+                                                                        5)},
+                                                      {0x0A, {}},
+                                                      {0x99, QByteArray("\x07\x00", 2)},
+                                                      Act::getUrl("http://example.org/", "_blank"),
+                                                      Act::stop()})
+                                             << 2 << false;
     QTest::newRow("function body skipped")
-        << (QByteArray("\x9B\x07\x00" "f\0\x00\x00\x02\x00", 10) + QByteArray("\x07\x07", 2) +
-            w::actionListBytes({Act::nextFrame()}))
+        << (QByteArray("\x9B\x07\x00"
+                       "f\0\x00\x00\x02\x00",
+                       10) +
+            QByteArray("\x07\x07", 2) + w::actionListBytes({Act::nextFrame()}))
         << 3 << false;
   }
   void actions() {
@@ -233,8 +240,10 @@ class TimelineTest : public QObject {
     QTest::addColumn<int>("voices");          // of sound 1, started by frame 2
     auto body = [](std::vector<Act> a) { return w::doActionBody(a); };
     // The target frame's sound starts during the goto, so a StopSounds after it silences it.
-    QTest::newRow("goto, play, stop sounds") << body({Act::gotoFrame(1), Act::play(), Act::stopSounds()}) << 0;
-    QTest::newRow("stop sounds, goto, play") << body({Act::stopSounds(), Act::gotoFrame(1), Act::play()}) << 1;
+    QTest::newRow("goto, play, stop sounds")
+        << body({Act::gotoFrame(1), Act::play(), Act::stopSounds()}) << 0;
+    QTest::newRow("stop sounds, goto, play")
+        << body({Act::stopSounds(), Act::gotoFrame(1), Act::play()}) << 1;
     QTest::newRow("goto only") << body({Act::gotoFrame(1)}) << 2;
   }
   void soundsStartWithTheirFrame() {

@@ -1,10 +1,9 @@
 // The whole program under X: the radio animates in the window, xdotool clicks on its tiles
 // switch the tunes, and the tunes reach the audio output (SDL's disk driver writes them to a
 // file as it plays them).
-#include <QtTest>
-
 #include <sys/prctl.h>
 
+#include <QtTest>
 #include <csignal>
 
 #include "movie/reader.h"
@@ -83,10 +82,12 @@ class WindowTest : public QObject {
     app.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGKILL); });
     app.start(BRENNOW_BINARY_DIR "/bin/brennow", {});
     QVERIFY(app.waitForStarted());
-    const QStringList search = {"search", "--onlyvisible", "--pid", QString::number(app.processId()),
+    const QStringList search = {"search", "--onlyvisible",
+                                "--pid",  QString::number(app.processId()),
                                 "--name", "Cover dei Brennow"};
-    QTRY_VERIFY2_WITH_TIMEOUT(!(wid = QString(run("xdotool", search)).split('\n').first()).isEmpty(),
-                              app.readAllStandardError().constData(), 20000);
+    QTRY_VERIFY2_WITH_TIMEOUT(
+        !(wid = QString(run("xdotool", search)).split('\n').first()).isEmpty(),
+        app.readAllStandardError().constData(), 20000);
     const QString geometry = run("xdotool", {"getwindowgeometry", "--shell", wid});
     for (const QString& line : geometry.split('\n')) {
       if (line.startsWith("X=")) origin.setX(line.mid(2).toInt());
@@ -119,7 +120,8 @@ class WindowTest : public QObject {
     clickTile(40);
     QTRY_VERIFY_WITH_TIMEOUT(tuneStart(121, before) >= 0, 5000);
     const QImage shot = radio();
-    QVERIFY(qRed(shot.pixel(31, 96)) > 150 && qBlue(shot.pixel(31, 96)) < 100);  // tile 2 is red now
+    QVERIFY(qRed(shot.pixel(31, 96)) > 150 &&
+            qBlue(shot.pixel(31, 96)) < 100);  // tile 2 is red now
   }
 
   void offSilences() {

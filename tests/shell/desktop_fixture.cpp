@@ -26,8 +26,9 @@ QList<QByteArray> liveCommandLine(const QString& pid) {
 }
 
 // What would bring in the machine's own desktop, portals or a test's earlier settings.
-constexpr const char* kDropped[] = {"XDG_CURRENT_DESKTOP", "XDG_SESSION_DESKTOP", "DESKTOP_SESSION",
-                                    "GTK_USE_PORTAL", "GIO_LAUNCH_DESKTOP", "BRENNOW_RECORDER_HOLD"};
+constexpr const char* kDropped[] = {"XDG_CURRENT_DESKTOP", "XDG_SESSION_DESKTOP",
+                                    "DESKTOP_SESSION",     "GTK_USE_PORTAL",
+                                    "GIO_LAUNCH_DESKTOP",  "BRENNOW_RECORDER_HOLD"};
 
 }  // namespace
 
@@ -42,7 +43,9 @@ Desktop::Desktop(Handler handler) {
         "[Desktop Entry]\n"
         "Type=Application\n"
         "Name=Recorder\n"
-        "Exec=\"" BRENNOW_RECORDER "\" \"" + recordDir().toUtf8() + "\" %u\n"
+        "Exec=\"" BRENNOW_RECORDER "\" \"" +
+        recordDir().toUtf8() +
+        "\" %u\n"
         "MimeType=x-scheme-handler/http;x-scheme-handler/https;x-scheme-handler/mailto;\n"
         "NoDisplay=true\n";
     const QByteArray defaults =

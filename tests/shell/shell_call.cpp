@@ -19,7 +19,8 @@ using ShellExecuteFn = int32_t (*)(uintptr_t, const char*, const char*, const ch
 
 static std::string fromHex(const char* hex) {
   std::string bytes;
-  for (const char* p = hex; p[0] && p[1]; p += 2) bytes += static_cast<char>(std::stoi(std::string(p, 2), nullptr, 16));
+  for (const char* p = hex; p[0] && p[1]; p += 2)
+    bytes += static_cast<char>(std::stoi(std::string(p, 2), nullptr, 16));
   return bytes;
 }
 

@@ -16,8 +16,7 @@ struct Calls {
   QList<int> results;
 };
 
-Calls shellCall(const Desktop& desktop, const QStringList& args,
-                const QProcessEnvironment& env) {
+Calls shellCall(const Desktop& desktop, const QStringList& args, const QProcessEnvironment& env) {
   QProcess p;
   p.setProcessEnvironment(env);
   p.start(QStringLiteral(BRENNOW_SHELL_CALL), args);
@@ -75,40 +74,62 @@ void ShellTest::handOff_data() {
   QTest::addColumn<QByteArray>("operation");  // empty: none given
   QTest::addColumn<QByteArray>("file");       // "--null": no file; @DIR@: the desktop's folder
   QTest::addColumn<int>("result");
-  QTest::addColumn<bool>("recorded");         // the file reached the recorder, alone, once
+  QTest::addColumn<bool>("recorded");  // the file reached the recorder, alone, once
 
   const auto R = Setup::Recorder;
   const QByteArray none;
   // Every hostile text also tries to create @DIR@/ran through a shell; nothing may.
-  QTest::newRow("web address") << R << none << QByteArray("http://www.brennow.example/index.htm") << 42 << true;
-  QTest::newRow("secure web address") << R << none << QByteArray("https://www.brennow.example/index.htm") << 42 << true;
-  QTest::newRow("mail address") << R << none << QByteArray("mailto:autore@brennow.example") << 42 << true;
-  QTest::newRow("prefix twice") << R << none << QByteArray("mailto:mailto:autore@brennow.example") << 42 << true;
+  QTest::newRow("web address") << R << none << QByteArray("http://www.brennow.example/index.htm")
+                               << 42 << true;
+  QTest::newRow("secure web address")
+      << R << none << QByteArray("https://www.brennow.example/index.htm") << 42 << true;
+  QTest::newRow("mail address") << R << none << QByteArray("mailto:autore@brennow.example") << 42
+                                << true;
+  QTest::newRow("prefix twice") << R << none << QByteArray("mailto:mailto:autore@brennow.example")
+                                << 42 << true;
   QTest::newRow("hostile web text")
       << R << none
-      << QByteArray("http://www.brennow.example/a b \"c\" 'd' ;e$(touch @DIR@/ran)`touch @DIR@/ran`|f&g%u")
+      << QByteArray(
+             "http://www.brennow.example/a b \"c\" 'd' ;e$(touch @DIR@/ran)`touch @DIR@/ran`|f&g%u")
       << 42 << true;
   QTest::newRow("hostile mail text")
-      << R << none << QByteArray("mailto:-oProxyCommand=$(touch @DIR@/ran) x@brennow.example; touch @DIR@/ran")
+      << R << none
+      << QByteArray("mailto:-oProxyCommand=$(touch @DIR@/ran) x@brennow.example; touch @DIR@/ran")
       << 42 << true;
-  QTest::newRow("blanks at the end kept") << R << none << QByteArray("http://www.brennow.example/index.htm  ") << 42 << true;
-  QTest::newRow("line break inside kept") << R << none << QByteArray("http://www.brennow.example/a\nb") << 42 << true;
-  QTest::newRow("8-bit byte kept") << R << none << QByteArray("http://www.brennow.example/caff\xe8") << 42 << true;
-  QTest::newRow("blank in front: no URI") << R << none << QByteArray(" http://www.brennow.example/index.htm") << 2 << false;
-  QTest::newRow("dash in front: no URI") << R << none << QByteArray("-http://www.brennow.example/$(touch @DIR@/ran)") << 2 << false;
+  QTest::newRow("blanks at the end kept")
+      << R << none << QByteArray("http://www.brennow.example/index.htm  ") << 42 << true;
+  QTest::newRow("line break inside kept")
+      << R << none << QByteArray("http://www.brennow.example/a\nb") << 42 << true;
+  QTest::newRow("8-bit byte kept")
+      << R << none << QByteArray("http://www.brennow.example/caff\xe8") << 42 << true;
+  QTest::newRow("blank in front: no URI")
+      << R << none << QByteArray(" http://www.brennow.example/index.htm") << 2 << false;
+  QTest::newRow("dash in front: no URI")
+      << R << none << QByteArray("-http://www.brennow.example/$(touch @DIR@/ran)") << 2 << false;
   QTest::newRow("option-like text") << R << none << QByteArray("--help") << 2 << false;
-  QTest::newRow("no scheme") << R << none << QByteArray("www.brennow.example/index.htm") << 2 << false;
+  QTest::newRow("no scheme") << R << none << QByteArray("www.brennow.example/index.htm") << 2
+                             << false;
   QTest::newRow("empty text") << R << none << QByteArray("") << 2 << false;
   QTest::newRow("no file") << R << none << QByteArray("--null") << 2 << false;
-  QTest::newRow("file URI to nothing") << R << none << QByteArray("file://@DIR@/missing.htm") << 2 << false;
-  QTest::newRow("scheme without program") << R << none << QByteArray("gopher://www.brennow.example/") << 31 << false;
-  QTest::newRow("operation open") << R << QByteArray("open") << QByteArray("http://www.brennow.example/index.htm") << 42 << true;
-  QTest::newRow("operation Open") << R << QByteArray("Open") << QByteArray("mailto:autore@brennow.example") << 42 << true;
-  QTest::newRow("operation print") << R << QByteArray("print") << QByteArray("http://www.brennow.example/index.htm") << 31 << false;
-  QTest::newRow("no browser") << Setup::NoProgram << none << QByteArray("http://www.brennow.example/index.htm") << 31 << false;
-  QTest::newRow("no mail program") << Setup::NoProgram << none << QByteArray("mailto:autore@brennow.example") << 31 << false;
+  QTest::newRow("file URI to nothing")
+      << R << none << QByteArray("file://@DIR@/missing.htm") << 2 << false;
+  QTest::newRow("scheme without program")
+      << R << none << QByteArray("gopher://www.brennow.example/") << 31 << false;
+  QTest::newRow("operation open") << R << QByteArray("open")
+                                  << QByteArray("http://www.brennow.example/index.htm") << 42
+                                  << true;
+  QTest::newRow("operation Open") << R << QByteArray("Open")
+                                  << QByteArray("mailto:autore@brennow.example") << 42 << true;
+  QTest::newRow("operation print")
+      << R << QByteArray("print") << QByteArray("http://www.brennow.example/index.htm") << 31
+      << false;
+  QTest::newRow("no browser") << Setup::NoProgram << none
+                              << QByteArray("http://www.brennow.example/index.htm") << 31 << false;
+  QTest::newRow("no mail program")
+      << Setup::NoProgram << none << QByteArray("mailto:autore@brennow.example") << 31 << false;
   QTest::newRow("launcher cannot start")
-      << Setup::LauncherCannotStart << none << QByteArray("http://www.brennow.example/index.htm") << 27 << false;
+      << Setup::LauncherCannotStart << none << QByteArray("http://www.brennow.example/index.htm")
+      << 27 << false;
 }
 
 void ShellTest::handOff() {
@@ -164,7 +185,8 @@ void ShellTest::returnsWithoutWaitingForTheProgram() {
   QVERIFY(calls.ran);
   QCOMPARE(calls.results, QList<int>{42});
   QCOMPARE(desktop.records().size(), 1);
-  QVERIFY2(!QFile::exists(desktop.recordDir() + "/held-too-long"), "the call waited for the program");
+  QVERIFY2(!QFile::exists(desktop.recordDir() + "/held-too-long"),
+           "the call waited for the program");
 }
 
 QTEST_GUILESS_MAIN(ShellTest)

@@ -132,8 +132,8 @@ class FormTest : public QObject {
     QCOMPARE(ax.component()->parentWidget(), ax.widget());
     QCOMPARE(ax.widget()->geometry(), QRect(200, 150, 40, 30));
     QCOMPARE(ax.component()->geometry(), QRect(0, 0, 40, 30));
-    QCOMPARE(tabWalk(window(), 8), (QStringList{"Bar", "Box", "Under", "Cover", "Btn", "pic(2)",
-                                                "component", "Bar"}));
+    QCOMPARE(tabWalk(window(), 8),
+             (QStringList{"Bar", "Box", "Under", "Cover", "Btn", "pic(2)", "component", "Bar"}));
   }
 
   void focusAtShowGoesToTheFirstThatCanTakeIt() { QCOMPARE(window()->focusWidget(), w("Bar")); }

@@ -27,7 +27,13 @@ const Record kRecords[] = {
     {"Paper Satellites", 1996, 10, Art::Stars, {0x3B2F6B, 0x9FB4D8, 0xE07A5F, 0xF4F1DE}, 50, 10},
     {"Estate Lontana", 1997, 13, Art::Stripes, {0xF2B134, 0x2F6D80, 0xE4572E, 0x1B1B1B}, 60, 10},
     {"Dal Vivo", 1998, 15, Art::Stage, {0x201A30, 0x3C2A4D, 0xE63946, 0xF1FAEE}, 70, 10},
-    {"Geometrie Sentimentali", 1999, 18, Art::Grid, {0x2A9D8F, 0x264653, 0xE9C46A, 0x1D1D1D}, 80, 10},
+    {"Geometrie Sentimentali",
+     1999,
+     18,
+     Art::Grid,
+     {0x2A9D8F, 0x264653, 0xE9C46A, 0x1D1D1D},
+     80,
+     10},
     // singles, EPs and collections, fronts only
     {"Pioggia d'Agosto", 1991, 2, Art::Mountains, {0x7D8CA3, 0x4A5A70, 0xD9B26F, 0xFFFFFF}, 0, 0},
     {"Radio Girasole", 1993, 5, Art::Sunset, {0xF6C445, 0x7A4E1D, 0xF08A24, 0x3B1F0E}, 0, 0},
@@ -49,7 +55,20 @@ const Record kRecords[] = {
     {"Live in Piazza", 1999, 27, Art::Stage, {0x101820, 0x2A3340, 0x4EA8DE, 0xFFFFFF}, 0, 0},
 };
 
-enum class Role { Front, Back, Disc, Poster, Photo, Still, Ticket, Badge, Mosaic, Envelope, Icon, Cursor };
+enum class Role {
+  Front,
+  Back,
+  Disc,
+  Poster,
+  Photo,
+  Still,
+  Ticket,
+  Badge,
+  Mosaic,
+  Envelope,
+  Icon,
+  Cursor
+};
 
 struct Row {
   std::string_view file;
@@ -175,21 +194,32 @@ constexpr int kJpegQuality = 85;
 QImage draw(const Row& row, QSize size) {
   const Record& rec = kRecords[row.index];
   switch (row.role) {
-    case Role::Front: return frontCover(size, rec, row.variant);
-    case Role::Back: return backCover(size, rec);
-    case Role::Disc: return disc(size, rec);
-    case Role::Poster: return poster(size, rec, row.variant, row.index * 10 + row.variant);
-    case Role::Photo: return photo(size, {row.scene, row.variant, row.light});
-    case Role::Still: return videoStill(size, {row.scene, row.variant, row.light});
-    case Role::Ticket: return ticket(size, row.variant);
+    case Role::Front:
+      return frontCover(size, rec, row.variant);
+    case Role::Back:
+      return backCover(size, rec);
+    case Role::Disc:
+      return disc(size, rec);
+    case Role::Poster:
+      return poster(size, rec, row.variant, row.index * 10 + row.variant);
+    case Role::Photo:
+      return photo(size, {row.scene, row.variant, row.light});
+    case Role::Still:
+      return videoStill(size, {row.scene, row.variant, row.light});
+    case Role::Ticket:
+      return ticket(size, row.variant);
     case Role::Badge: {
       const BadgeText& b = kBadges[row.index];
       return badge(size, b.colour, b.top, b.bottom, row.variant, true);
     }
-    case Role::Mosaic: return mosaic(size);
-    case Role::Envelope: return envelope(size);
-    case Role::Icon: return windowIcon(size);
-    case Role::Cursor: return handCursor(size);
+    case Role::Mosaic:
+      return mosaic(size);
+    case Role::Envelope:
+      return envelope(size);
+    case Role::Icon:
+      return windowIcon(size);
+    case Role::Cursor:
+      return handCursor(size);
   }
   return {};
 }
@@ -230,15 +260,21 @@ Indexed cursorPixels(const QImage& hand, int bits) {
 QByteArray encode(const assets::Asset& a, const QImage& image) {
   using assets::Format;
   switch (a.format) {
-    case Format::JpegBaseline: return jpeg(image, false);
-    case Format::JpegProgressive: return jpeg(image, true);
-    case Format::Gif: return gif(quantize(image));
-    case Format::Bmp: return bmp24(image);
-    case Format::Ico: return iconFile(quantize(image), a.bitsPerPixel);
+    case Format::JpegBaseline:
+      return jpeg(image, false);
+    case Format::JpegProgressive:
+      return jpeg(image, true);
+    case Format::Gif:
+      return gif(quantize(image));
+    case Format::Bmp:
+      return bmp24(image);
+    case Format::Ico:
+      return iconFile(quantize(image), a.bitsPerPixel);
     case Format::Cur:
       return iconFile(cursorPixels(image, a.bitsPerPixel), a.bitsPerPixel, a.hotspotX, a.hotspotY);
     case Format::Swf:
-    case Format::StoredState: break;
+    case Format::StoredState:
+      break;
   }
   return {};
 }

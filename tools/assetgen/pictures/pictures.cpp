@@ -101,14 +101,16 @@ void grain(QImage& img, quint64 seed, int amount) {
     for (int x = 0; x < img.width(); ++x) {
       const int n = int(rng.next() % quint32(2 * amount + 1)) - amount;
       const int c = int(rng.next() % 5) - 2;
-      line[x] = qRgb(std::clamp(qRed(line[x]) + n + c, 0, 255), std::clamp(qGreen(line[x]) + n, 0, 255),
-                     std::clamp(qBlue(line[x]) + n - c, 0, 255));
+      line[x] =
+          qRgb(std::clamp(qRed(line[x]) + n + c, 0, 255), std::clamp(qGreen(line[x]) + n, 0, 255),
+               std::clamp(qBlue(line[x]) + n - c, 0, 255));
     }
   }
 }
 
 QImage soften(const QImage& img, double factor) {
-  const QSize small(std::max(1, int(img.width() / factor)), std::max(1, int(img.height() / factor)));
+  const QSize small(std::max(1, int(img.width() / factor)),
+                    std::max(1, int(img.height() / factor)));
   return img.scaled(small, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
       .scaled(img.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
       .convertToFormat(QImage::Format_RGB32);
@@ -142,7 +144,8 @@ void person(QPainter& p, QPointF feet, double h, const Person& who, double lean 
   p.setPen(Qt::NoPen);
   if (who.style == Hair::Long) {  // falls behind the shoulders
     p.setBrush(who.hair);
-    p.drawRoundedRect(QRectF(x - 0.075 * h, top + 0.01 * h, 0.15 * h, 0.22 * h), 0.05 * h, 0.05 * h);
+    p.drawRoundedRect(QRectF(x - 0.075 * h, top + 0.01 * h, 0.15 * h, 0.22 * h), 0.05 * h,
+                      0.05 * h);
   }
   // legs
   p.setBrush(who.trousers);
@@ -169,18 +172,22 @@ void person(QPainter& p, QPointF feet, double h, const Person& who, double lean 
   p.setBrush(who.skin.darker(115));
   p.drawRect(QRectF(x - 0.025 * h, top + 0.115 * h, 0.05 * h, 0.06 * h));
   p.setBrush(who.hair);
-  if (who.style != Hair::Cap) p.drawEllipse(QRectF(x - 0.062 * h, top - 0.005 * h, 0.124 * h, 0.1 * h));
+  if (who.style != Hair::Cap)
+    p.drawEllipse(QRectF(x - 0.062 * h, top - 0.005 * h, 0.124 * h, 0.1 * h));
   p.setBrush(who.skin);
   p.drawEllipse(QRectF(x - 0.052 * h, top + 0.015 * h, 0.104 * h, 0.12 * h));
   p.setBrush(who.hair);
   switch (who.style) {
     case Hair::Short:
-    case Hair::Long: p.drawChord(QRectF(x - 0.058 * h, top, 0.116 * h, 0.08 * h), 0, 180 * 16); break;
+    case Hair::Long:
+      p.drawChord(QRectF(x - 0.058 * h, top, 0.116 * h, 0.08 * h), 0, 180 * 16);
+      break;
     case Hair::Curly:
       for (int i = 0; i < 7; ++i) {
         const double a = kPi * (0.05 + 0.9 * i / 6.0);
-        p.drawEllipse(QPointF(x + std::cos(a) * 0.055 * h, top + 0.045 * h - std::sin(a) * 0.04 * h),
-                      0.024 * h, 0.024 * h);
+        p.drawEllipse(
+            QPointF(x + std::cos(a) * 0.055 * h, top + 0.045 * h - std::sin(a) * 0.04 * h),
+            0.024 * h, 0.024 * h);
       }
       break;
     case Hair::Cap:
@@ -275,8 +282,10 @@ void drums(QPainter& p, QPointF base, double s, QColor shell) {
   p.setBrush(QColor(200, 170, 80));
   p.drawEllipse(QRectF(base.x() - 0.75 * s, base.y() - 0.95 * s, 0.45 * s, 0.08 * s));
   p.drawEllipse(QRectF(base.x() + 0.35 * s, base.y() - 1.05 * s, 0.5 * s, 0.09 * s));
-  p.drawLine(QPointF(base.x() - 0.52 * s, base.y() - 0.9 * s), QPointF(base.x() - 0.52 * s, base.y()));
-  p.drawLine(QPointF(base.x() + 0.6 * s, base.y() - 1.0 * s), QPointF(base.x() + 0.6 * s, base.y()));
+  p.drawLine(QPointF(base.x() - 0.52 * s, base.y() - 0.9 * s),
+             QPointF(base.x() - 0.52 * s, base.y()));
+  p.drawLine(QPointF(base.x() + 0.6 * s, base.y() - 1.0 * s),
+             QPointF(base.x() + 0.6 * s, base.y()));
   // toms and the bass drum with the group's name on its head
   p.setBrush(shell);
   p.drawEllipse(QRectF(base.x() - 0.42 * s, base.y() - 0.8 * s, 0.3 * s, 0.22 * s));
@@ -285,20 +294,20 @@ void drums(QPainter& p, QPointF base, double s, QColor shell) {
   p.drawEllipse(QRectF(base.x() - 0.36 * s, base.y() - 0.62 * s, 0.64 * s, 0.64 * s));
   p.setBrush(QColor(235, 230, 220));
   p.drawEllipse(QRectF(base.x() - 0.3 * s, base.y() - 0.56 * s, 0.52 * s, 0.52 * s));
-  text(p, QRectF(base.x() - 0.3 * s, base.y() - 0.56 * s, 0.52 * s, 0.52 * s), Qt::AlignCenter, "BRENNOW",
-       font(gFamilyBlack, 0.085 * s, 900), shell.darker(150));
+  text(p, QRectF(base.x() - 0.3 * s, base.y() - 0.56 * s, 0.52 * s, 0.52 * s), Qt::AlignCenter,
+       "BRENNOW", font(gFamilyBlack, 0.085 * s, 900), shell.darker(150));
 }
 
 // The four of them: singer, guitar, bass, drums.
 const Person kBand[] = {
     {QColor(40, 40, 48), QColor(30, 30, 40), QColor(232, 190, 160), QColor(60, 40, 25), Holds::Mic,
      Hair::Short, false},
-    {QColor(150, 30, 30), QColor(40, 40, 60), QColor(220, 175, 140), QColor(20, 18, 16), Holds::Guitar,
-     Hair::Long, false},
-    {QColor(210, 200, 180), QColor(50, 45, 40), QColor(240, 200, 170), QColor(170, 120, 60), Holds::Bass,
-     Hair::Curly, true},
-    {QColor(40, 80, 120), QColor(35, 35, 35), QColor(200, 150, 120), QColor(70, 70, 80), Holds::Sticks,
-     Hair::Cap, false},
+    {QColor(150, 30, 30), QColor(40, 40, 60), QColor(220, 175, 140), QColor(20, 18, 16),
+     Holds::Guitar, Hair::Long, false},
+    {QColor(210, 200, 180), QColor(50, 45, 40), QColor(240, 200, 170), QColor(170, 120, 60),
+     Holds::Bass, Hair::Curly, true},
+    {QColor(40, 80, 120), QColor(35, 35, 35), QColor(200, 150, 120), QColor(70, 70, 80),
+     Holds::Sticks, Hair::Cap, false},
 };
 
 // ---- scenes ----
@@ -325,7 +334,8 @@ void stageScene(QPainter& p, QRectF r, QColor light, Rng& rng, bool withCrowd) {
     g.setColorAt(1, beam);
     QPolygonF cone;
     cone << QPointF(lx - w * 0.01, r.top() + h * 0.06) << QPointF(lx + w * 0.01, r.top() + h * 0.06)
-         << QPointF(tx + w * 0.12, r.top() + h * 0.85) << QPointF(tx - w * 0.12, r.top() + h * 0.85);
+         << QPointF(tx + w * 0.12, r.top() + h * 0.85)
+         << QPointF(tx - w * 0.12, r.top() + h * 0.85);
     p.setPen(Qt::NoPen);
     p.setBrush(g);
     p.drawPolygon(cone);
@@ -348,10 +358,12 @@ void stageScene(QPainter& p, QRectF r, QColor light, Rng& rng, bool withCrowd) {
   const double fh = h * 0.5;
   person(p, QPointF(r.left() + w * 0.5, floorY - h * 0.08), fh * 0.8, kBand[3]);
   drums(p, QPointF(r.left() + w * 0.5, floorY + h * 0.01), fh * 0.42, light.darker(110));
-  person(p, QPointF(r.left() + w * rng.range(0.18, 0.26), floorY + h * 0.05), fh, kBand[1], rng.range(-5, 5));
+  person(p, QPointF(r.left() + w * rng.range(0.18, 0.26), floorY + h * 0.05), fh, kBand[1],
+         rng.range(-5, 5));
   person(p, QPointF(r.left() + w * rng.range(0.44, 0.5), floorY + h * 0.08), fh * 1.05, kBand[0],
          rng.range(-2, 2));
-  person(p, QPointF(r.left() + w * rng.range(0.72, 0.8), floorY + h * 0.05), fh, kBand[2], rng.range(-5, 5));
+  person(p, QPointF(r.left() + w * rng.range(0.72, 0.8), floorY + h * 0.05), fh, kBand[2],
+         rng.range(-5, 5));
   // haze
   p.setPen(Qt::NoPen);
   for (int i = 0; i < 40; ++i) {
@@ -401,9 +413,9 @@ void studioScene(QPainter& p, QRectF r, QColor wall, Rng& rng) {
   for (int i = 0; i < 40; ++i) {
     p.setPen(Qt::NoPen);
     p.setBrush(rng.below(3) ? QColor(90, 220, 120) : QColor(240, 90, 60));
-    p.drawEllipse(
-        QPointF(win.left() + rng.unit() * win.width(), win.bottom() - rng.range(0.05, 0.3) * win.height()),
-        1.2, 1.2);
+    p.drawEllipse(QPointF(win.left() + rng.unit() * win.width(),
+                          win.bottom() - rng.range(0.05, 0.3) * win.height()),
+                  1.2, 1.2);
   }
   // floor with a rug
   const double floorY = r.top() + h * 0.62;
@@ -419,8 +431,9 @@ void studioScene(QPainter& p, QRectF r, QColor wall, Rng& rng) {
   person(p, QPointF(r.left() + w * 0.36, floorY + h * 0.3), h * 0.62, singer);
   p.setPen(QPen(QColor(20, 20, 20), h * 0.012));
   p.setBrush(Qt::NoBrush);
-  p.drawArc(QRectF(r.left() + w * 0.36 - h * 0.045, floorY + h * 0.3 - h * 0.625, h * 0.09, h * 0.09), 0,
-            180 * 16);
+  p.drawArc(
+      QRectF(r.left() + w * 0.36 - h * 0.045, floorY + h * 0.3 - h * 0.625, h * 0.09, h * 0.09), 0,
+      180 * 16);
   Person guitarist = kBand[1];
   guitarist.clothes = QColor(60, 100, 70);
   person(p, QPointF(r.left() + w * 0.7, floorY + h * 0.34), h * 0.55, guitarist, 3);
@@ -450,8 +463,9 @@ void outdoorScene(QPainter& p, QRectF r, QColor sky, Rng& rng, bool closeUp) {
       }
     QColor poster = sky.lighter(130);
     p.fillRect(QRectF(r.left() + w * 0.68, r.top() + h * 0.12, w * 0.2, h * 0.3), poster);
-    text(p, QRectF(r.left() + w * 0.68, r.top() + h * 0.14, w * 0.2, h * 0.08), Qt::AlignCenter, "BRENNOW",
-         fit(font(gFamilyBlack, h * 0.05, 900), "BRENNOW", w * 0.18), QColor(30, 30, 30));
+    text(p, QRectF(r.left() + w * 0.68, r.top() + h * 0.14, w * 0.2, h * 0.08), Qt::AlignCenter,
+         "BRENNOW", fit(font(gFamilyBlack, h * 0.05, 900), "BRENNOW", w * 0.18),
+         QColor(30, 30, 30));
   } else {  // hills and trees
     p.setPen(Qt::NoPen);
     for (int layer = 0; layer < 3; ++layer) {
@@ -459,7 +473,8 @@ void outdoorScene(QPainter& p, QRectF r, QColor sky, Rng& rng, bool closeUp) {
       const double base = r.top() + h * (0.5 + 0.08 * layer);
       hill.moveTo(r.left(), r.bottom());
       for (int i = 0; i <= 20; ++i)
-        hill.lineTo(r.left() + w * i / 20, base - std::sin(i * 0.6 + layer * 2.0 + rng.unit()) * h * 0.05);
+        hill.lineTo(r.left() + w * i / 20,
+                    base - std::sin(i * 0.6 + layer * 2.0 + rng.unit()) * h * 0.05);
       hill.lineTo(r.right(), r.bottom());
       p.setBrush(QColor(70 - layer * 15, 120 - layer * 20, 60 - layer * 10));
       p.drawPath(hill);
@@ -634,7 +649,9 @@ void art(QPainter& p, QRectF r, const Record& rec, quint64 seed) {
       p.drawEllipse(sun.center(), w * 0.16, w * 0.16);
       break;
     }
-    case Art::Stage: stageScene(p, r, accent, rng, true); break;
+    case Art::Stage:
+      stageScene(p, r, accent, rng, true);
+      break;
     case Art::Grid: {
       p.fillRect(r, QColor(235, 228, 212));
       const int n = 4;
@@ -644,10 +661,15 @@ void art(QPainter& p, QRectF r, const Record& rec, quint64 seed) {
           QRectF cell(r.left() + w * i / n, r.top() + h * j / n, w / n, h / n);
           p.setBrush(shades[rng.below(5)]);
           switch (rng.below(3)) {
-            case 0: p.drawRect(cell.adjusted(2, 2, -2, -2)); break;
-            case 1: p.drawEllipse(cell.adjusted(4, 4, -4, -4)); break;
+            case 0:
+              p.drawRect(cell.adjusted(2, 2, -2, -2));
+              break;
+            case 1:
+              p.drawEllipse(cell.adjusted(4, 4, -4, -4));
+              break;
             default:
-              p.drawPie(cell.adjusted(2, 2, -2, -2).translated(-cell.width() / 2, 0), -90 * 16, 180 * 16);
+              p.drawPie(cell.adjusted(2, 2, -2, -2).translated(-cell.width() / 2, 0), -90 * 16,
+                        180 * 16);
           }
         }
       break;
@@ -683,8 +705,8 @@ void art(QPainter& p, QRectF r, const Record& rec, quint64 seed) {
 
 void logo(QPainter& p, const QRectF& r, QColor c, int flags = Qt::AlignCenter, bool over = false) {
   const QString name = spaced("BRENNOW");
-  (over ? textOver : text)(p, r, flags, name, fit(font(gFamilyBlack, r.height() * 0.8, 900), name, r.width()),
-                           c);
+  (over ? textOver : text)(p, r, flags, name,
+                           fit(font(gFamilyBlack, r.height() * 0.8, 900), name, r.width()), c);
 }
 
 QString duration(Rng& rng) {
@@ -707,8 +729,9 @@ const char* const kVenues[] = {"Teatro delle Vele", "Circolo Arcobaleno", "Sala 
                                "Palazzetto Verde",  "Cortile dei Gelsi"};
 const char* const kCities[] = {"Bologna", "Ferrara", "Ravenna", "Rimini", "Padova",
                                "Verona",  "Trieste", "Parma",   "Modena", "Mantova"};
-const char* const kMonths[] = {"gennaio", "febbraio", "marzo",     "aprile",  "maggio",   "giugno",
-                               "luglio",  "agosto",   "settembre", "ottobre", "novembre", "dicembre"};
+const char* const kMonths[] = {"gennaio",   "febbraio", "marzo",    "aprile",
+                               "maggio",    "giugno",   "luglio",   "agosto",
+                               "settembre", "ottobre",  "novembre", "dicembre"};
 
 }  // namespace
 
@@ -745,8 +768,9 @@ QImage frontCover(QSize size, const Record& rec, int layout) {
                fit(font(gFamilySerif, h * 0.07, 400, true), title, w * 0.9), ink);
       break;
     case 1: {  // art in a frame on a plain sleeve
-      const QColor sleeve = QColor(rec.colours[3]).lightness() > 128 ? QColor(rec.colours[1]).darker(140)
-                                                                     : QColor(238, 232, 218);
+      const QColor sleeve = QColor(rec.colours[3]).lightness() > 128
+                                ? QColor(rec.colours[1]).darker(140)
+                                : QColor(238, 232, 218);
       p.fillRect(r, sleeve);
       art(p, QRectF(w * 0.1, h * 0.1, w * 0.8, h * 0.62), rec, seedOf(rec));
       const QColor on = sleeve.lightness() > 128 ? QColor(30, 30, 30) : QColor(240, 236, 226);
@@ -760,15 +784,17 @@ QImage frontCover(QSize size, const Record& rec, int layout) {
       p.fillRect(QRectF(0, h * 0.78, w, h * 0.22), QColor(rec.colours[2]).darker(150));
       logo(p, QRectF(w * 0.05, h * 0.8, w * 0.5, h * 0.09), QColor(250, 246, 236),
            Qt::AlignLeft | Qt::AlignVCenter);
-      text(p, QRectF(w * 0.05, h * 0.89, w * 0.9, h * 0.08), Qt::AlignLeft | Qt::AlignVCenter, title,
-           fit(font(gFamilySans, h * 0.055, 400, true), title, w * 0.9), QColor(250, 246, 236));
+      text(p, QRectF(w * 0.05, h * 0.89, w * 0.9, h * 0.08), Qt::AlignLeft | Qt::AlignVCenter,
+           title, fit(font(gFamilySans, h * 0.055, 400, true), title, w * 0.9),
+           QColor(250, 246, 236));
       break;
     default: {  // art, the title large across it
       art(p, r, rec, seedOf(rec));
       p.fillRect(r, QColor(0, 0, 0, 50));
       textOver(p, QRectF(w * 0.06, h * 0.35, w * 0.88, h * 0.3), Qt::AlignCenter | Qt::TextWordWrap,
                title.toUpper(),
-               font(gFamilyBlack, std::min(h * 0.1, w * 1.5 / std::max<qsizetype>(6, title.size())), 900),
+               font(gFamilyBlack, std::min(h * 0.1, w * 1.5 / std::max<qsizetype>(6, title.size())),
+                    900),
                ink);
       logo(p, QRectF(w * 0.2, h * 0.86, w * 0.6, h * 0.07), ink, Qt::AlignCenter, true);
     }
@@ -807,7 +833,8 @@ QImage backCover(QSize size, const Record& rec) {
   }
   const QColor ink(245, 240, 228);
   const double left = spine + w * 0.05;
-  logo(p, QRectF(left, h * 0.05, w * 0.4, h * 0.07), accent.lighter(150), Qt::AlignLeft | Qt::AlignVCenter);
+  logo(p, QRectF(left, h * 0.05, w * 0.4, h * 0.07), accent.lighter(150),
+       Qt::AlignLeft | Qt::AlignVCenter);
   text(p, QRectF(left, h * 0.12, w * 0.48, h * 0.06), Qt::AlignLeft | Qt::AlignVCenter, title,
        fit(font(gFamilySerif, h * 0.05, 400, true), title, w * 0.48), ink);
   Rng rng(seedOf(rec) * 13);
@@ -816,7 +843,8 @@ QImage backCover(QSize size, const Record& rec) {
   for (int i = 0; i < rec.trackCount; ++i) {
     const QRectF row(left, h * 0.22 + i * lineH, w * 0.5, lineH);
     const QString song = QString::fromUtf8(kSongs[(rec.firstTrack + i) % std::size(kSongs)]);
-    text(p, row, Qt::AlignLeft | Qt::AlignVCenter, QString("%1.  %2").arg(i + 1).arg(song), tf, ink);
+    text(p, row, Qt::AlignLeft | Qt::AlignVCenter, QString("%1.  %2").arg(i + 1).arg(song), tf,
+         ink);
     text(p, row, Qt::AlignRight | Qt::AlignVCenter, duration(rng), tf, ink.darker(125));
   }
   const QString credits =
@@ -825,8 +853,9 @@ QImage backCover(QSize size, const Record& rec) {
           "\u2117 & \u00a9 %1 Brennow. Tutti i diritti riservati. BRN %2 \u2022 Made in Italy")
           .arg(rec.year)
           .arg(rec.number, 3, 10, QChar('0'));
-  text(p, QRectF(left, h * 0.84, w * 0.62, h * 0.12), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap,
-       credits, font(gFamilySans, std::max(7.0, h * 0.026)), ink.darker(140));
+  text(p, QRectF(left, h * 0.84, w * 0.62, h * 0.12),
+       Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, credits,
+       font(gFamilySans, std::max(7.0, h * 0.026)), ink.darker(140));
   barcode(p, QRectF(w - spine - w * 0.22, h * 0.83, w * 0.17, h * 0.12), rng);
   p.end();
   grain(img, seedOf(rec) * 37, 8);
@@ -864,8 +893,8 @@ QImage disc(QSize size, const Record& rec) {
   const QColor ink(rec.colours[3]);
   logo(p, QRectF(c.x() - rad * 0.6, c.y() - rad * 0.72, rad * 1.2, rad * 0.2), ink);
   const QString title = QString::fromUtf8(rec.title);
-  text(p, QRectF(c.x() - rad * 0.7, c.y() + rad * 0.42, rad * 1.4, rad * 0.18), Qt::AlignCenter, title,
-       fit(font(gFamilySerif, rad * 0.14, 400, true), title, rad * 1.3), ink);
+  text(p, QRectF(c.x() - rad * 0.7, c.y() + rad * 0.42, rad * 1.4, rad * 0.18), Qt::AlignCenter,
+       title, fit(font(gFamilySerif, rad * 0.14, 400, true), title, rad * 1.3), ink);
   text(p, QRectF(c.x() - rad * 0.5, c.y() + rad * 0.62, rad, rad * 0.12), Qt::AlignCenter,
        QString("BRN %1").arg(rec.number, 3, 10, QChar('0')), font(gFamilySans, rad * 0.08), ink);
   p.end();
@@ -917,8 +946,8 @@ QImage poster(QSize size, const Record& rec, int kind, int seed) {
          fit(font(gFamilySans, h * 0.032), where, w * 0.9), ink);
     text(p, QRectF(w * 0.05, h * 0.89, w * 0.9, h * 0.05), Qt::AlignCenter,
          "ingresso L. 20.000 \u2022 prevendite nei soliti posti",
-         fit(font(gFamilySans, h * 0.025, 400, true), "ingresso L. 20.000 \u2022 prevendite nei soliti posti",
-             w * 0.9),
+         fit(font(gFamilySans, h * 0.025, 400, true),
+             "ingresso L. 20.000 \u2022 prevendite nei soliti posti", w * 0.9),
          ink);
   } else {  // the new record: its cover, big, on a plain sheet
     const double s = w * 0.78;
@@ -930,7 +959,8 @@ QImage poster(QSize size, const Record& rec, int kind, int seed) {
     text(p, QRectF(w * 0.05, h * 0.11, w * 0.9, h * 0.07), Qt::AlignCenter, title,
          fit(font(gFamilySerif, h * 0.055, 400, true), title, w * 0.9), ink);
     logo(p, QRectF(w * 0.1, h * 0.2 + s + h * 0.03, w * 0.8, h * 0.07), ink);
-    text(p, QRectF(0, h * 0.2 + s + h * 0.1, w, h * 0.05), Qt::AlignCenter, "in tutti i negozi di dischi",
+    text(p, QRectF(0, h * 0.2 + s + h * 0.1, w, h * 0.05), Qt::AlignCenter,
+         "in tutti i negozi di dischi",
          fit(font(gFamilySans, h * 0.03, 400, true), "in tutti i negozi di dischi", w * 0.9), ink);
   }
   p.end();
@@ -956,10 +986,18 @@ QImage photo(QSize size, const Shot& shot) {
     p.scale(-1, 1);
   }
   switch (shot.scene) {
-    case Scene::Stage: stageScene(p, r, QColor(shot.light), rng, true); break;
-    case Scene::Studio: studioScene(p, r, QColor(shot.light), rng); break;
-    case Scene::Outdoor: outdoorScene(p, r, QColor(shot.light), rng, false); break;
-    case Scene::Portrait: outdoorScene(p, r, QColor(shot.light), rng, true); break;
+    case Scene::Stage:
+      stageScene(p, r, QColor(shot.light), rng, true);
+      break;
+    case Scene::Studio:
+      studioScene(p, r, QColor(shot.light), rng);
+      break;
+    case Scene::Outdoor:
+      outdoorScene(p, r, QColor(shot.light), rng, false);
+      break;
+    case Scene::Portrait:
+      outdoorScene(p, r, QColor(shot.light), rng, true);
+      break;
   }
   // the lens darkens the corners
   QRadialGradient vignette(r.center(), std::hypot(r.width(), r.height()) * 0.6);
@@ -999,16 +1037,18 @@ QImage ticket(QSize size, int seed) {
   const double stub = t.right() - t.width() * 0.24;
   p.setPen(QPen(QColor(120, 100, 70), 1, Qt::DotLine));
   p.drawLine(QPointF(stub, t.top()), QPointF(stub, t.bottom()));
-  logo(p, QRectF(t.left() + 4, t.top() + 1, stub - t.left() - 8, t.height() * 0.2), QColor(250, 240, 210));
+  logo(p, QRectF(t.left() + 4, t.top() + 1, stub - t.left() - 8, t.height() * 0.2),
+       QColor(250, 240, 210));
   const QColor ink(40, 30, 25);
   const double lh = t.height() * 0.13;
   const int day = 1 + rng.below(28);
-  const QString lines[] = {"in concerto",
-                           QString("%1 \u2022 %2")
-                               .arg(kVenues[seed % std::size(kVenues)])
-                               .arg(kCities[(seed * 3) % std::size(kCities)]),
-                           QString("%1 %2 1998 \u2022 ore 21.00").arg(day).arg(kMonths[(seed * 5) % 12]),
-                           "Ingresso L. 25.000 \u2022 posto unico"};
+  const QString lines[] = {
+      "in concerto",
+      QString("%1 \u2022 %2")
+          .arg(kVenues[seed % std::size(kVenues)])
+          .arg(kCities[(seed * 3) % std::size(kCities)]),
+      QString("%1 %2 1998 \u2022 ore 21.00").arg(day).arg(kMonths[(seed * 5) % 12]),
+      "Ingresso L. 25.000 \u2022 posto unico"};
   for (int i = 0; i < 4; ++i)
     text(p, QRectF(t.left() + 5, t.top() + t.height() * 0.25 + i * lh, stub - t.left() - 10, lh),
          Qt::AlignLeft | Qt::AlignVCenter, lines[i],
@@ -1019,10 +1059,13 @@ QImage ticket(QSize size, int seed) {
   p.save();
   p.translate(stub + t.width() * 0.12, t.center().y());
   p.rotate(-90);
-  text(p, QRectF(-t.height() / 2, -t.width() * 0.1, t.height(), t.width() * 0.2), Qt::AlignCenter, number,
-       fit(font(gFamilyCond, t.width() * 0.07, 700), number, t.height() * 0.8), QColor(170, 40, 40));
+  text(p, QRectF(-t.height() / 2, -t.width() * 0.1, t.height(), t.width() * 0.2), Qt::AlignCenter,
+       number, fit(font(gFamilyCond, t.width() * 0.07, 700), number, t.height() * 0.8),
+       QColor(170, 40, 40));
   p.restore();
-  barcode(p, QRectF(t.left() + 5, t.bottom() - t.height() * 0.18, (stub - t.left()) * 0.5, t.height() * 0.15),
+  barcode(p,
+          QRectF(t.left() + 5, t.bottom() - t.height() * 0.18, (stub - t.left()) * 0.5,
+                 t.height() * 0.15),
           rng);
   p.end();
   grain(img, quint64(seed) * 67, 7);
@@ -1051,10 +1094,10 @@ QImage badge(QSize size, QRgb colour, const char* top, const char* bottom, int s
   p.setBrush(QColor(250, 245, 230));
   p.drawEllipse(c, rad * 0.62, rad * 0.62);
   logo(p, QRectF(c.x() - rad * 0.55, c.y() - rad * 0.2, rad * 1.1, rad * 0.4), base.darker(150));
-  text(p, QRectF(c.x() - rad * 0.8, c.y() - rad * 0.88, rad * 1.6, rad * 0.26), Qt::AlignCenter, top,
-       fit(font(gFamilyCond, rad * 0.2, 700), top, rad * 1.2), QColor(250, 245, 230));
-  text(p, QRectF(c.x() - rad * 0.8, c.y() + rad * 0.62, rad * 1.6, rad * 0.26), Qt::AlignCenter, bottom,
-       fit(font(gFamilyCond, rad * 0.2, 700), bottom, rad * 1.2), QColor(250, 245, 230));
+  text(p, QRectF(c.x() - rad * 0.8, c.y() - rad * 0.88, rad * 1.6, rad * 0.26), Qt::AlignCenter,
+       top, fit(font(gFamilyCond, rad * 0.2, 700), top, rad * 1.2), QColor(250, 245, 230));
+  text(p, QRectF(c.x() - rad * 0.8, c.y() + rad * 0.62, rad * 1.6, rad * 0.26), Qt::AlignCenter,
+       bottom, fit(font(gFamilyCond, rad * 0.2, 700), bottom, rad * 1.2), QColor(250, 245, 230));
   for (int i = 0; i < 2; ++i) {  // two stars
     const QPointF s(c.x() + (i ? 0.42 : -0.42) * rad, c.y() + rad * 0.34);
     QPolygonF star;
