@@ -2,6 +2,7 @@
 // with the repaint it causes. Runs on Qt's offscreen platform unless QT_QPA_PLATFORM says
 // otherwise; on X11 every figure includes the server's drawing (the timing ends with a round
 // trip that the server answers only once it has done everything asked before).
+#include <QtGui/qguiapplication_platform.h>
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -9,8 +10,6 @@
 #include <QCoreApplication>
 #include <QTest>
 #include <QWidget>
-#include <QtGui/qguiapplication_platform.h>
-
 #include <cstdlib>
 #include <memory>
 

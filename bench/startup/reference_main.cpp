@@ -30,15 +30,15 @@ int main(int argc, char** argv) {
   window.setPalette(pal);
   window.setAutoFillBackground(true);
 
-  const QString prefix = QString::fromLatin1(assets::kResourcePrefix.data(),
-                                             static_cast<qsizetype>(assets::kResourcePrefix.size()));
+  const QString prefix = QString::fromLatin1(
+      assets::kResourcePrefix.data(), static_cast<qsizetype>(assets::kResourcePrefix.size()));
   int n = 0;
   QLabel* last = nullptr;
   for (const assets::Asset& a : assets::kAssets) {
     if (!assets::isPicture(a.format)) continue;
     last = new QLabel(&window);
-    last->setPixmap(QPixmap(prefix + QString::fromLatin1(a.file.data(),
-                                                         static_cast<qsizetype>(a.file.size()))));
+    last->setPixmap(QPixmap(
+        prefix + QString::fromLatin1(a.file.data(), static_cast<qsizetype>(a.file.size()))));
     last->move((n * 29) % (kWidth - 120) + 40, (n * 17) % (kHeight - 120) + 40);
     last->resize(last->sizeHint());
     ++n;

@@ -15,7 +15,6 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
-
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -305,8 +304,8 @@ bool runOnce(Display* dpy, const Options& opt, Target& t, int run) {
   while (msSince(t0) < opt.timeoutMs) {
     int status;
     if (waitpid(pid, &status, WNOHANG) == pid) {
-      std::fprintf(stderr, "%s: run %d: the program ended before it was painted\n",
-                   t.name.c_str(), run);
+      std::fprintf(stderr, "%s: run %d: the program ended before it was painted\n", t.name.c_str(),
+                   run);
       ++t.failures;
       return false;
     }
@@ -412,14 +411,22 @@ int main(int argc, char** argv) {
       if (i + 1 >= argc) usage("an option lacks its value");
       return argv[++i];
     };
-    if (a == "--runs") opt.runs = std::stoi(next());
-    else if (a == "--settle-ms") opt.settleMs = std::stoi(next());
-    else if (a == "--timeout-ms") opt.timeoutMs = std::stoi(next());
-    else if (a == "--poll-us") opt.pollUs = std::stoi(next());
-    else if (a == "--cpu-seconds") opt.cpuSeconds = std::stoi(next());
-    else if (a == "--baseline") opt.baseline = next();
-    else if (a == "--dump") opt.dumpDir = next();
-    else if (a == "--keep-output") opt.keepOutput = true;
+    if (a == "--runs")
+      opt.runs = std::stoi(next());
+    else if (a == "--settle-ms")
+      opt.settleMs = std::stoi(next());
+    else if (a == "--timeout-ms")
+      opt.timeoutMs = std::stoi(next());
+    else if (a == "--poll-us")
+      opt.pollUs = std::stoi(next());
+    else if (a == "--cpu-seconds")
+      opt.cpuSeconds = std::stoi(next());
+    else if (a == "--baseline")
+      opt.baseline = next();
+    else if (a == "--dump")
+      opt.dumpDir = next();
+    else if (a == "--keep-output")
+      opt.keepOutput = true;
     else if (a == "--target") {
       Target t;
       t.name = next();
