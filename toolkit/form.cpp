@@ -1,9 +1,9 @@
 #include "toolkit/form.h"
 
 #include <QApplication>
-#include <QResource>
 #include <QIcon>
 #include <QMessageBox>
+#include <QResource>
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
