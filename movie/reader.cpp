@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <future>
+#include <map>
 
 #include "movie/bits.h"
 #include "movie/shape_builder.h"
@@ -313,10 +315,20 @@ Shape readShape(Bits& b, int version) {
 
 // --- bitmaps -------------------------------------------------------------------------------
 
+// An MP3 sound decoded ahead of the tag walk, with the arguments it was decoded with.
+struct EarlySound {
+  std::size_t size;
+  int seek;
+  uint32_t sampleCount;
+  std::size_t budget;
+  std::future<DecodeResult> result;
+};
+
 struct Context {
   Movie& movie;
   std::size_t totalPixels = 0;
   std::size_t totalSoundFrames = 0;
+  std::map<const uint8_t*, EarlySound> earlySounds;  // by the first byte of their MPEG data
 };
 
 QByteArray inflateExactly(Bits& b, std::size_t expected) {
@@ -480,7 +492,13 @@ void readSound(Bits& b, Context& ctx, uint16_t id) {
     case swf::kSoundMp3: {
       if (rate == 0) b.fail(ErrorCode::BadValue, "MP3 sound at 5.5 kHz");
       const int seek = b.s16();
-      r = decodeMp3(b.here(), b.remaining(), seek, sampleCount, budget);
+      auto early = ctx.earlySounds.find(b.here());
+      if (early != ctx.earlySounds.end() && early->second.size == b.remaining() &&
+          early->second.seek == seek && early->second.sampleCount == sampleCount &&
+          early->second.budget == budget)
+        r = early->second.result.get();
+      else
+        r = decodeMp3(b.here(), b.remaining(), seek, sampleCount, budget);
       break;
     }
     case swf::kSoundRawNative:
@@ -517,6 +535,45 @@ PlaceObject readPlace2(Bits& b) {
 
 void defineCharacter(Movie& m, uint16_t id, Character c) {
   m.characters.emplace(id, std::move(c));  // a second definition of an id is ignored
+}
+
+// Decoding the MP3 sounds is most of the reading: each of the first few starts on a thread of
+// its own before the tag walk, which takes its result where it would have made the same call
+// itself. Only sounds that the walk is sure to decode with the full budget qualify, so that
+// every result, error and limit stays as the walk alone gives it.
+void startEarlySounds(Bits b, Context& ctx) {
+  constexpr std::size_t kMaxEarly = 8;
+  std::size_t claimed = 0;  // frames the sounds so far can keep at most
+  try {
+    while (b.remaining() >= 2 && ctx.earlySounds.size() < kMaxEarly) {
+      const uint16_t head = b.u16();
+      const uint16_t code = head >> 6;
+      std::size_t len = head & 0x3F;
+      if (len == 0x3F) len = b.u32();
+      if (code == uint16_t(Tag::End) || len > b.remaining()) return;
+      Bits t(b.here(), len, b.absolute());
+      b.skip(len, "a tag");
+      if (code != uint16_t(Tag::DefineSound) || len < 9) continue;
+      t.u16();  // id
+      const uint8_t flags = t.u8();
+      const uint32_t sampleCount = t.u32();
+      if ((flags >> 4) != swf::kSoundMp3) {
+        const std::size_t frames = sampleCount ? sampleCount : kMaxSoundFrames;
+        claimed += std::min(frames, kMaxSoundFrames) * 8;  // raw sounds repeat up to 8 times
+        continue;
+      }
+      const int seek = t.s16();
+      const std::size_t frames = sampleCount ? sampleCount : kMaxSoundFrames;
+      claimed += std::min(frames, kMaxSoundFrames);
+      if (((flags >> 2) & 3) == 0 || claimed > kMaxTotalSoundFrames) return;
+      ctx.earlySounds.emplace(
+          t.here(), EarlySound{t.remaining(), seek, sampleCount, kMaxSoundFrames,
+                               std::async(std::launch::async, decodeMp3, t.here(), t.remaining(),
+                                          seek, sampleCount, kMaxSoundFrames)});
+    }
+  } catch (const ParseFailure&) {
+    // The walk finds the same fault and reports it.
+  }
 }
 
 void readTags(Bits& b, Context& ctx) {
@@ -650,7 +707,8 @@ void readSwf(const uint8_t* data, std::size_t size, std::size_t base, Movie& m) 
   m.frameRate = std::clamp(rate / 256.0, 1.0, 120.0);
   if (m.frameRect.width() <= 0 || m.frameRect.height() <= 0)
     b.fail(ErrorCode::BadValue, "movie frame has no area");
-  Context ctx{m};
+  Context ctx{m, 0, 0, {}};
+  startEarlySounds(b, ctx);
   readTags(b, ctx);
 }
 

@@ -50,6 +50,8 @@ DecodeResult decodeMp3(const uint8_t* data, std::size_t size, int seekSamples,
   const std::size_t count = sampleCount ? std::min<std::size_t>(sampleCount, maxFrames) : maxFrames;
   const std::size_t limit = count + skip;
   std::vector<int16_t>& pcm = r.sound.samples;
+  // One allocation of the size the header gives, rather than doublings with a copy each.
+  if (sampleCount) pcm.reserve((limit + kPadAllowance) * 2);
   unsigned char buf[16384];
   bool failed = false;
   for (;;) {
