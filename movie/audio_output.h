@@ -16,6 +16,10 @@ class AudioOutput {
 
   bool isOpen() const { return device_ != 0; }
 
+  // A thread of the program's own that opened a device, and now ends, frees what SDL keeps
+  // for it.
+  static void leaveThread();
+
  private:
   static void callback(void* self, uint8_t* stream, int len);
   Mixer& mixer_;
