@@ -30,8 +30,32 @@ Player::Player(const QByteArray& storedState, const Options& options, QWidget* p
   timer_.setSingleShot(true);
   timer_.setTimerType(Qt::PreciseTimer);
   QObject::connect(&timer_, &QTimer::timeout, this, [this] { pump(); });
+  // The stored block is read on a thread of its own while the window around the player is
+  // built; the player takes the movie before it first shows.
+  reading_ =
+      std::async(std::launch::async, [storedState] { return readStoredState(storedState); });
+}
 
-  ReadResult r = readStoredState(storedState);
+const Player& Player::loaded() const { return const_cast<Player*>(this)->loaded(); }
+
+Player& Player::loaded() {
+  if (reading_.valid()) setUp(reading_.get());
+  return *this;
+}
+
+void Player::takeDevice(bool wait) {
+  if (!opening_.valid()) return;
+  if (!wait && opening_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
+  audio_ = opening_.get();
+  if (!audio_) mixer_->setDiscarding(true);
+}
+
+void Player::showEvent(QShowEvent* event) {
+  loaded();
+  QWidget::showEvent(event);
+}
+
+void Player::setUp(ReadResult r) {
   if (r.error) {
     error_ = r.error;
     qWarning("movie: %s at byte %zu: %s", errorCodeName(error_.code), error_.offset,
@@ -40,11 +64,15 @@ Player::Player(const QByteArray& storedState, const Options& options, QWidget* p
   }
   movie_ = r.state.movie;
   if (options_.audio == Audio::Device && !movie_->sounds.empty()) {
-    audio_ = std::make_unique<AudioOutput>(*mixer_);
-    if (!audio_->isOpen()) {
-      audio_.reset();
-      mixer_->setDiscarding(true);
-    }
+    // SDL's audio start waits on the desktop's bus (and without one, on a failed attempt to
+    // start one): the device opens on a thread of its own while the movie already runs, and
+    // a tune started before it opens waits in the mixer.
+    opening_ = std::async(std::launch::async, [mixer = mixer_.get()] {
+      auto audio = std::make_unique<AudioOutput>(*mixer);
+      if (!audio->isOpen()) audio.reset();
+      AudioOutput::leaveThread();
+      return audio;
+    });
   }
   renderer_ = std::make_unique<Renderer>(movie_);
   period_ = std::chrono::nanoseconds(std::llround(1e9 / movie_->frameRate));
@@ -64,9 +92,25 @@ std::chrono::nanoseconds Player::now() const {
       std::chrono::steady_clock::now().time_since_epoch());
 }
 
-int Player::currentFrame() const { return timeline_ ? timeline_->frame() + 1 : 0; }
-bool Player::isPlaying() const { return timeline_ && timeline_->playing(); }
-bool Player::audioDeviceOpen() const { return audio_ != nullptr; }
+int Player::currentFrame() const {
+  loaded();
+  return timeline_ ? timeline_->frame() + 1 : 0;
+}
+
+bool Player::isPlaying() const {
+  loaded();
+  return timeline_ && timeline_->playing();
+}
+
+bool Player::audioDeviceOpen() const {
+  const_cast<Player*>(this)->loaded().takeDevice(true);
+  return audio_ != nullptr;
+}
+
+Mixer& Player::mixer() {
+  loaded().takeDevice(true);
+  return *mixer_;
+}
 
 void Player::advanceOne() {
   timeline_->tick();
@@ -74,6 +118,7 @@ void Player::advanceOne() {
 }
 
 void Player::pump() {
+  loaded().takeDevice(false);
   if (!timeline_) return;
   const auto t = now();
   for (int n = 0; timeline_->playing() && t >= nextDeadline_ && n < kMaxCatchUpFrames; ++n) {
@@ -85,6 +130,7 @@ void Player::pump() {
 }
 
 void Player::stepFrame() {
+  loaded();
   if (!timeline_) return;
   advanceOne();
   afterChange();
@@ -120,6 +166,7 @@ void Player::schedule() {
 }
 
 QSize Player::sizeHint() const {
+  loaded();
   if (!movie_) return QSize(110, 103);
   return QSize(int(std::lround(movie_->frameRect.width() / 20.0)),
                int(std::lround(movie_->frameRect.height() / 20.0)));
@@ -140,6 +187,7 @@ QTransform Player::view() const {
 QPointF Player::toTwips(QPointF pos) const { return view().inverted().map(pos); }
 
 void Player::render(QPainter& painter) const {
+  loaded();
   if (!timeline_) {
     painter.fillRect(QRect(QPoint(0, 0), size()), Qt::white);
     return;
@@ -162,12 +210,14 @@ void Player::paintEvent(QPaintEvent*) {
 }
 
 void Player::mouseMoveEvent(QMouseEvent* event) {
+  loaded();
   if (!timeline_) return;
   timeline_->pointerMove(toTwips(event->position()));
   afterChange();
 }
 
 void Player::mousePressEvent(QMouseEvent* event) {
+  loaded();
   if (!timeline_ || event->button() != Qt::LeftButton) return;
   timeline_->pointerMove(toTwips(event->position()));
   timeline_->pointerPress();
@@ -175,6 +225,7 @@ void Player::mousePressEvent(QMouseEvent* event) {
 }
 
 void Player::mouseReleaseEvent(QMouseEvent* event) {
+  loaded();
   if (!timeline_ || event->button() != Qt::LeftButton) return;
   timeline_->pointerMove(toTwips(event->position()));
   timeline_->pointerRelease();
@@ -182,6 +233,7 @@ void Player::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void Player::leaveEvent(QEvent*) {
+  loaded();
   if (!timeline_) return;
   timeline_->pointerMove(std::nullopt);
   afterChange();

@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <functional>
+#include <future>
 #include <memory>
 
 #include "movie/reader.h"
@@ -40,13 +41,13 @@ class Player : public QWidget {
   ~Player() override;
 
   // The movie could not be read: the control shows white and does nothing else.
-  bool hasMovie() const { return movie_ != nullptr; }
-  const ReadError& loadError() const { return error_; }
-  const Movie* movie() const { return movie_.get(); }
+  bool hasMovie() const { return loaded().movie_ != nullptr; }
+  const ReadError& loadError() const { return loaded().error_; }
+  const Movie* movie() const { return loaded().movie_.get(); }
 
   int currentFrame() const;  // 1-based, as the movie's author counts
   bool isPlaying() const;
-  long long framesAdvanced() const { return framesAdvanced_; }
+  long long framesAdvanced() const { return loaded().framesAdvanced_; }
 
   // Runs every frame whose deadline has passed on the clock, then sleeps until the next one.
   void pump();
@@ -56,16 +57,17 @@ class Player : public QWidget {
   void stepFrame();
 
   // How often the player asked Qt to repaint it: a frame that changed nothing asks nothing.
-  long long repaintRequests() const { return repaintRequests_; }
+  long long repaintRequests() const { return loaded().repaintRequests_; }
   // The current frame as the widget shows it, at the widget's size.
   QImage grabFrame() const;
   void render(QPainter& painter) const;
 
   QSize sizeHint() const override;  // the movie's frame
-  Mixer& mixer() { return *mixer_; }
+  Mixer& mixer();
   bool audioDeviceOpen() const;
 
  protected:
+  void showEvent(QShowEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
@@ -73,6 +75,14 @@ class Player : public QWidget {
   void leaveEvent(QEvent* event) override;
 
  private:
+  // The stored block is read on a thread of its own while the window around the player is
+  // built; everything that needs the movie waits here for that reading to end. A shown player
+  // has always finished.
+  const Player& loaded() const;
+  Player& loaded();
+  void setUp(ReadResult read);
+  // Takes over the sound device once it is open (or waits for it), or learns it did not open.
+  void takeDevice(bool wait);
   std::chrono::nanoseconds now() const;
   void advanceOne();
   void afterChange();
@@ -93,6 +103,8 @@ class Player : public QWidget {
   bool wasPlaying_ = false;
   long long framesAdvanced_ = 0;
   long long repaintRequests_ = 0;
+  std::future<ReadResult> reading_;
+  std::future<std::unique_ptr<AudioOutput>> opening_;
 };
 
 }  // namespace movie

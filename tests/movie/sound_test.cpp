@@ -120,9 +120,9 @@ class SoundTest : public QObject {
     o.clock = [&] { return now; };
     o.ownTimer = false;
     movie::Player p(stored(radio.movie()), o);
-    qputenv("SDL_AUDIODRIVER", saved);
     QVERIFY(p.hasMovie());
-    QVERIFY(!p.audioDeviceOpen());
+    QVERIFY(!p.audioDeviceOpen());  // waits for the device's opening, which reads the variable
+    qputenv("SDL_AUDIODRIVER", saved);
     QVERIFY(p.mixer().voices().empty());
     for (int i = 0; i < 3; ++i) {
       now += std::chrono::milliseconds(84);
