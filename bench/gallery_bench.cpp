@@ -62,7 +62,11 @@ void BM_BuildForm1(benchmark::State& state) {
   const tk::ComponentRegistry registry = components();
   for (auto _ : state) {
     auto form = std::make_unique<gallery::Form1>(gallery::form1Definition(), registry);
-    benchmark::DoNotOptimize(form.get());
+    // The player reads its movie while the window is built and has it before it shows: the
+    // figure waits for that too.
+    auto* player =
+        static_cast<movie::Player*>(form->get<tk::ActiveXControl>("ShockwaveFlash1").component());
+    benchmark::DoNotOptimize(player->hasMovie());
     state.PauseTiming();
     form.reset();
     QCoreApplication::processEvents();
