@@ -2,6 +2,7 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <QWindow>
 
 #include <cmath>
 
@@ -9,6 +10,7 @@
 #include "movie/mixer.h"
 #include "movie/renderer.h"
 #include "movie/timeline.h"
+#include "movie/window_output.h"
 
 namespace movie {
 
@@ -23,7 +25,10 @@ Player::Player(const QByteArray& storedState, QWidget* parent)
     : Player(storedState, Options{}, parent) {}
 
 Player::Player(const QByteArray& storedState, const Options& options, QWidget* parent)
-    : QWidget(parent), options_(options), mixer_(std::make_unique<Mixer>()) {
+    : QWidget(parent),
+      options_(options),
+      mixer_(std::make_unique<Mixer>()),
+      output_(std::make_unique<WindowOutput>()) {
   setMouseTracking(true);
   setCursor(Qt::ArrowCursor);
   setAttribute(Qt::WA_OpaquePaintEvent);
@@ -53,6 +58,18 @@ void Player::takeDevice(bool wait) {
 void Player::showEvent(QShowEvent* event) {
   loaded();
   QWidget::showEvent(event);
+  // Frames put straight onto the window leave Qt's copy of it behind; an exposed window is
+  // repainted rather than shown from that copy.
+  if (QWindow* w = window()->windowHandle(); w && w != watched_) {
+    if (watched_) watched_->removeEventFilter(this);
+    w->installEventFilter(this);
+    watched_ = w;
+  }
+}
+
+bool Player::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == watched_ && event->type() == QEvent::Expose) update();
+  return QWidget::eventFilter(watched, event);
 }
 
 void Player::setUp(ReadResult r) {
@@ -83,6 +100,7 @@ void Player::setUp(ReadResult r) {
 }
 
 Player::~Player() {
+  if (watched_) watched_->removeEventFilter(this);
   audio_.reset();  // the audio thread stops before the mixer goes
 }
 
@@ -145,7 +163,17 @@ void Player::afterChange() {
   if (!timeline_) return;
   if (timeline_->takeChanged()) {
     ++repaintRequests_;
-    update();
+    // A playing movie's frames go straight to the window; the last one, once it stops, is
+    // painted the usual way so that Qt's copy of the window holds it.
+    if (timeline_->playing() && output_->ready(*this)) {
+      if (frame_.size() != size()) frame_ = QImage(size(), QImage::Format_RGB32);
+      QPainter p(&frame_);
+      render(p);
+      p.end();
+      output_->put(*this, frame_);
+    } else {
+      update();
+    }
   }
   const bool playing = timeline_->playing();
   if (playing && !wasPlaying_) nextDeadline_ = now() + period_;  // a stopped movie starts afresh

@@ -5,6 +5,8 @@
 #include <QByteArray>
 #include <QImage>
 #include <QTimer>
+#include <QPointer>
+#include <QWindow>
 #include <QWidget>
 
 #include <chrono>
@@ -20,6 +22,7 @@ class Timeline;
 class Mixer;
 class AudioOutput;
 class Renderer;
+class WindowOutput;
 
 class Player : public QWidget {
  public:
@@ -73,6 +76,7 @@ class Player : public QWidget {
   void mousePressEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void leaveEvent(QEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   // The stored block is read on a thread of its own while the window around the player is
@@ -103,6 +107,9 @@ class Player : public QWidget {
   bool wasPlaying_ = false;
   long long framesAdvanced_ = 0;
   long long repaintRequests_ = 0;
+  std::unique_ptr<WindowOutput> output_;
+  QImage frame_;  // a playing frame as it goes straight to the window
+  QPointer<QWindow> watched_;
   std::future<ReadResult> reading_;
   std::future<std::unique_ptr<AudioOutput>> opening_;
 };
