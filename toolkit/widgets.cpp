@@ -1,6 +1,5 @@
 #include <qdrawutil.h>
 
-#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTimer>
@@ -153,42 +152,6 @@ void LabelWidget::paintEvent(QPaintEvent*) {
   p.setFont(font());
   p.setPen(resolveColor(foreColor_, palette()));
   p.drawText(rect(), int(h | Qt::AlignTop) | Qt::TextWordWrap, caption_);
-}
-
-ScrollWidget::ScrollWidget(QWidget* parent) : QScrollBar(Qt::Horizontal, parent) {
-  // Qt's default for a horizontal bar has Right lowering the value; the keys are ours below.
-  setInvertedControls(false);
-  setTracking(false);
-  setFocusPolicy(Qt::StrongFocus);
-}
-
-void ScrollWidget::keyPressEvent(QKeyEvent* e) {
-  switch (e->key()) {
-    case Qt::Key_Left:
-    case Qt::Key_Up:
-      triggerAction(SliderSingleStepSub);
-      break;
-    case Qt::Key_Right:
-    case Qt::Key_Down:
-      triggerAction(SliderSingleStepAdd);
-      break;
-    case Qt::Key_PageUp:
-      triggerAction(SliderPageStepSub);
-      break;
-    case Qt::Key_PageDown:
-      triggerAction(SliderPageStepAdd);
-      break;
-    case Qt::Key_Home:
-      triggerAction(SliderToMinimum);
-      break;
-    case Qt::Key_End:
-      triggerAction(SliderToMaximum);
-      break;
-    default:
-      QScrollBar::keyPressEvent(e);
-      return;
-  }
-  e->accept();
 }
 
 }  // namespace tk

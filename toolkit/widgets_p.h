@@ -2,10 +2,11 @@
 // The Qt surfaces of the control kinds. Private to the toolkit.
 #include <QImage>
 #include <QPushButton>
-#include <QScrollBar>
 #include <QString>
 #include <QWidget>
 #include <cstdint>
+
+#include "toolkit/scroll_widget.h"
 
 namespace tk {
 
@@ -92,17 +93,6 @@ class LabelWidget : public QWidget {
   uint32_t backColor_;
   uint32_t foreColor_;
   int alignment_;
-};
-
-// Keys as a horizontal scroll bar on the desktop the definition was made for moves: Left/Up
-// lower by the small change, Right/Down raise, PageUp/PageDown by the large change, Home/End
-// to the ends.
-class ScrollWidget : public QScrollBar {
- public:
-  explicit ScrollWidget(QWidget* parent);
-
- protected:
-  void keyPressEvent(QKeyEvent* e) override;
 };
 
 }  // namespace tk
