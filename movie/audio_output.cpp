@@ -59,9 +59,9 @@ AudioOutput::AudioOutput(Mixer& mixer) : mixer_(mixer) {
   want.freq = Mixer::kRate;
   want.format = AUDIO_S16SYS;
   want.channels = 2;
-  // 2048 frames (46 ms) keeps a tune within one movie frame (83 ms) of its StartSound, and
-  // wakes SDL's thread 21 times a second rather than 43.
-  want.samples = 2048;
+  // 3072 frames (70 ms) keeps a tune within one movie frame (83 ms) of its StartSound, and
+  // wakes SDL's thread 14 times a second (each wake-up costs more than the mixing).
+  want.samples = 3072;
   want.callback = [](void* self, Uint8* stream, int len) { callback(self, stream, len); };
   want.userdata = this;
   SDL_AudioSpec have{};
