@@ -8,6 +8,7 @@ packages=(
   build-essential cmake ninja-build pkg-config git clang libclang-rt-14-dev
   # the program
   qt6-base-dev qt6-base-dev-tools libgl-dev zlib1g-dev libsdl2-dev libmpg123-dev libglib2.0-dev
+  libjpeg62-turbo-dev
   libx11-dev
   # fonts standing in for "Arial Black" and "MS Sans Serif"
   fonts-lato fonts-liberation2 fontconfig

@@ -1,15 +1,22 @@
 #include "toolkit/form.h"
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <QApplication>
+#include <QDBusConnection>
+#include <QFontDatabase>
 #include <QIcon>
 #include <QMessageBox>
 #include <QResource>
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <mutex>
 #include <thread>
 #include <utility>
 
+#include "toolkit/picture_decode.h"
 #include "toolkit/units.h"
 #include "toolkit/widgets_p.h"
 
@@ -19,19 +26,40 @@ namespace {
 
 QString qs(std::string_view s) { return QString::fromLatin1(s.data(), qsizetype(s.size())); }
 
-QByteArray readAsset(std::string_view file) {
+// An embedded file's bytes; in place when the resource is stored as it is (the pictures, the
+// movie), so that no copy lands on the heap.
+struct Asset {
+  QByteArray bytes;
+  bool inPlace = false;
+};
+
+Asset readAsset(std::string_view file) {
   const QResource r(QStringLiteral(":/assets/") + qs(file));
   if (!r.isValid()) {
     qWarning("embedded file %.*s is missing", int(file.size()), file.data());
     return {};
   }
-  // Stored as they are (the pictures, the movie): read in place, no copy on the heap.
   if (r.compressionAlgorithm() == QResource::NoCompression)
-    return QByteArray::fromRawData(reinterpret_cast<const char*>(r.data()), qsizetype(r.size()));
-  return r.uncompressedData();
+    return {QByteArray::fromRawData(reinterpret_cast<const char*>(r.data()), qsizetype(r.size())),
+            true};
+  return {r.uncompressedData(), false};
 }
 
-// Decodes every picture on all cores; the caller builds controls meanwhile and joins.
+// A decoded picture is kept in the form the screen uses; its file's bytes, read in place from
+// the program file, need not stay resident beside it. The kernel takes back the whole pages
+// among them and, were they read again, maps them in from the file once more.
+void releasePages(const char* begin, const char* end) {
+  const auto page = uintptr_t(sysconf(_SC_PAGESIZE));
+  const uintptr_t first = (uintptr_t(begin) + page - 1) & ~(page - 1);
+  const uintptr_t last = uintptr_t(end) & ~(page - 1);
+  if (first < last) madvise(reinterpret_cast<void*>(first), last - first, MADV_DONTNEED);
+}
+
+QImage::Format screenFormat(const QImage& image) {
+  return image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
+}
+
+// Decodes pictures on all cores; the caller builds controls meanwhile and joins.
 class PictureDecoder {
  public:
   explicit PictureDecoder(std::vector<std::string_view> files)
@@ -49,22 +77,40 @@ class PictureDecoder {
     go_.notify_all();
   }
   ~PictureDecoder() { join(); }
+  PictureDecoder(const PictureDecoder&) = delete;
+  PictureDecoder& operator=(const PictureDecoder&) = delete;
 
-  const std::vector<QImage>& images() {
+  std::vector<QImage>& images() {
     join();
     return images_;
+  }
+  // Where the files' bytes lie in the program file, for releasePages().
+  std::pair<const char*, const char*> span() {
+    join();
+    return span_;
   }
 
  private:
   void work() {
+    const char* low = nullptr;
+    const char* high = nullptr;
     for (size_t i; (i = next_.fetch_add(1)) < files_.size();) {
-      QImage image = QImage::fromData(readAsset(files_[i]));
+      const Asset asset = readAsset(files_[i]);
+      QImage image = decodePicture(asset.bytes);
       // Into the screen's format here, once, rather than at every paint.
-      const QImage::Format screen =
-          image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
-      if (!image.isNull() && image.format() != screen) image.convertTo(screen);
+      if (!image.isNull() && image.format() != screenFormat(image))
+        image.convertTo(screenFormat(image));
       images_[i] = std::move(image);
+      if (asset.inPlace) {
+        const char* b = asset.bytes.constData();
+        const char* e = b + asset.bytes.size();
+        releasePages(b, e);
+        low = low ? std::min(low, b) : b;
+        high = std::max(high, e);
+      }
     }
+    const std::lock_guard lock(spanMutex_);
+    if (low) span_ = {span_.first ? std::min(span_.first, low) : low, std::max(span_.second, high)};
   }
   void join() {
     for (std::thread& t : threads_) t.join();
@@ -75,8 +121,17 @@ class PictureDecoder {
   std::vector<QImage> images_;
   std::atomic<size_t> next_{0};
   std::atomic<bool> go_{false};
+  std::mutex spanMutex_;
+  std::pair<const char*, const char*> span_{nullptr, nullptr};
   std::vector<std::thread> threads_;
 };
+
+std::vector<std::string_view> pictureFiles(const Definition& definition) {
+  std::vector<std::string_view> files;
+  for (const ControlRecord& r : definition.controls)
+    if (r.kind == Kind::PictureBox && r.picture) files.push_back(*r.picture);
+  return files;
+}
 
 }  // namespace
 
@@ -109,18 +164,22 @@ struct Form::Impl {
   ErrorReaction reaction = defaultErrorReaction;
   bool loaded = false;
   bool ended = false;
+  std::thread bus;
 };
 
 Form::Form(const Definition& definition, const ComponentRegistry& components)
     : d_(std::make_unique<Impl>(
-          Impl{definition, nullptr, {}, {}, {}, {}, defaultErrorReaction, false, false})) {
+          Impl{definition, nullptr, {}, {}, {}, {}, defaultErrorReaction, false, false, {}})) {
   const FormRecord& fr = definition.form;
 
   // Start decoding before anything else, so that it overlaps with making the controls.
-  std::vector<std::string_view> pictureFiles;
-  for (const ControlRecord& r : definition.controls)
-    if (r.kind == Kind::PictureBox && r.picture) pictureFiles.push_back(*r.picture);
-  PictureDecoder decoder(pictureFiles);
+  PictureDecoder decoder(pictureFiles(definition));
+  // The first window shown asks for the desktop's accessibility bus, and waits for the
+  // session bus connection: made here, on a thread of its own, it is ready by then.
+  std::thread bus([] { QDBusConnection::sessionBus(); });
+  // Fonts are matched against the whole font database, which is read once per process, at the
+  // first text drawn or measured: it is read here, while the controls are made.
+  std::thread fonts([] { QFontDatabase::families(); });
 
   auto* window = new FormWindow(fr.backColor);
   d_->window.reset(window);
@@ -137,16 +196,15 @@ Form::Form(const Definition& definition, const ComponentRegistry& components)
     window->setFixedSize(client);
   window->setFont(makeFont(fr.font));
   if (!fr.icon.empty()) {
-    QPixmap icon;
-    icon.loadFromData(readAsset(fr.icon));
-    if (!icon.isNull()) window->setWindowIcon(QIcon(icon));
+    const QImage icon = decodeIconImage(readAsset(fr.icon).bytes);
+    if (!icon.isNull()) window->setWindowIcon(QIcon(QPixmap::fromImage(icon)));
   }
 
   std::map<std::string_view, QCursor> cursors;  // one decode per file
   auto cursorFor = [&](std::string_view file) -> const QCursor* {
     auto it = cursors.find(file);
     if (it == cursors.end()) {
-      std::optional<QCursor> c = cursorFromCur(readAsset(file));
+      std::optional<QCursor> c = cursorFromCur(readAsset(file).bytes);
       if (!c) return nullptr;
       it = cursors.emplace(file, *c).first;
     }
@@ -222,7 +280,7 @@ Form::Form(const Definition& definition, const ComponentRegistry& components)
         w = new QWidget(parent);
         w->setFocusPolicy(Qt::NoFocus);
         if (const ComponentFactory* make = components.find(r.progId.value_or(""))) {
-          const QByteArray state = r.storedState ? readAsset(*r.storedState) : QByteArray();
+          const QByteArray state = r.storedState ? readAsset(*r.storedState).bytes : QByteArray();
           c->component_ = (*make)(w, state);
           if (c->component_) {
             c->component_->setGeometry(0, 0, twipsToPixels(r.width), twipsToPixels(r.height));
@@ -248,23 +306,30 @@ Form::Form(const Definition& definition, const ComponentRegistry& components)
     d_->owned.push_back(std::move(control));
   }
 
+  fonts.join();
+  d_->bus = std::move(bus);
+
   // Pictures, and the sizes AutoSize gives: the picture plus the border on each side.
-  const std::vector<QImage>& images = decoder.images();
+  std::vector<QImage>& images = decoder.images();
   size_t next = 0;
   size_t boxIndex = 0;
   for (Control* c : d_->controls) {
     if (c->kind() != Kind::PictureBox) continue;
     PictureWidget* pw = pictureWidgets[boxIndex++];
     if (!pw) continue;
-    const QImage& image = images[next++];
+    QImage& image = images[next++];
     if (image.isNull()) {
       qWarning("picture of %.*s cannot be read", int(c->name().size()), c->name().data());
       continue;
     }
-    pw->setPicture(image);
+    pw->setPicture(std::move(image));
     if (c->record().autoSize.value_or(false))
-      pw->resize(image.width() + 2 * pw->border(), image.height() + 2 * pw->border());
+      pw->resize(pw->picture().width() + 2 * pw->border(),
+                 pw->picture().height() + 2 * pw->border());
   }
+
+  // Pages shared by two files, or mapped in around another file's, go now that all are done.
+  releasePages(decoder.span().first, decoder.span().second);
 
   // Qt puts the last created sibling on top; the definition wants the first stored there.
   // Labels are painted on their container's surface, so they lie beneath every sibling.
@@ -286,7 +351,9 @@ Form::Form(const Definition& definition, const ComponentRegistry& components)
   }
 }
 
-Form::~Form() = default;
+Form::~Form() {
+  if (d_->bus.joinable()) d_->bus.join();
+}
 
 std::string_view Form::name() const { return d_->definition.form.name; }
 
@@ -302,6 +369,7 @@ void Form::load() {
 
 void Form::show() {
   load();
+  if (d_->bus.joinable()) d_->bus.join();
   const FormRecord& fr = d_->definition.form;
   d_->window->setGeometry(
       QRect(QPoint(twipsToPixels(fr.clientLeft), twipsToPixels(fr.clientTop)), d_->window->size()));

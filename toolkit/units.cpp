@@ -1,9 +1,10 @@
 #include "toolkit/units.h"
 
-#include <QFontDatabase>
 #include <QImage>
 #include <QPixmap>
 #include <cmath>
+
+#include "toolkit/picture_decode.h"
 
 namespace tk {
 
@@ -29,16 +30,18 @@ int pointsToPixels(double points) { return int(std::lround(points * 96.0 / 72.0)
 
 QFont makeFont(const FontDef& def) {
   const QString face = QString::fromLatin1(def.face.data(), qsizetype(def.face.size()));
+  // The face where the desktop has it, else the one standing in for it. Matching waits for the
+  // first text drawn, so that making a font does not read the font database.
   QFont font;
-  const bool present = QFontDatabase::hasFamily(face);
-  if (!present && face == QLatin1String("Arial Black")) {
+  if (face == QLatin1String("Arial Black")) {
     // Arial Black is one heavy weight whatever the record asks for; Lato Black is as heavy.
-    font.setFamily(QStringLiteral("Lato"));
+    font.setFamilies({face, QStringLiteral("Lato")});
     font.setWeight(QFont::Black);
   } else {
-    font.setFamily(!present && face == QLatin1String("MS Sans Serif")
-                       ? QStringLiteral("Liberation Sans")
-                       : face);
+    if (face == QLatin1String("MS Sans Serif"))
+      font.setFamilies({face, QStringLiteral("Liberation Sans")});
+    else
+      font.setFamily(face);
     font.setWeight(def.weight >= 700 ? QFont::Bold : QFont::Normal);
   }
   font.setPixelSize(pointsToPixels(def.points));
@@ -57,7 +60,7 @@ std::optional<QPoint> curHotspot(const QByteArray& file) {
 std::optional<QCursor> cursorFromCur(const QByteArray& file) {
   const std::optional<QPoint> hotspot = curHotspot(file);
   if (!hotspot) return std::nullopt;
-  const QImage image = QImage::fromData(file, "ICO");
+  const QImage image = decodeIconImage(file);
   if (image.isNull()) return std::nullopt;
   return QCursor(QPixmap::fromImage(image), hotspot->x(), hotspot->y());
 }
