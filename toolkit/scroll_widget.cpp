@@ -48,8 +48,6 @@ ScrollWidget::ScrollWidget(QWidget* parent) : QScrollBar(Qt::Horizontal, parent)
   setInvertedControls(false);
   setTracking(false);
   setFocusPolicy(Qt::StrongFocus);
-  // The parts cover the whole bar: nothing beneath it need be painted first.
-  setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
 QRect ScrollWidget::partRect(QStyle::SubControl part) const {
@@ -67,10 +65,13 @@ QStyle::SubControl ScrollWidget::heldPart() const {
 
 bool ScrollWidget::event(QEvent* e) {
   const bool done = QScrollBar::event(e);
-  // The style asks for hover events so that it can light the part under the pointer; nothing
-  // here lights up, so they would only repaint the bar.
-  if (e->type() == QEvent::Polish || e->type() == QEvent::StyleChange)
+  // The style, polishing the bar for its own drawing, asks for hover events to light the part
+  // under the pointer, and has what lies beneath painted first for its rounded corners. Here
+  // nothing lights up, and the parts cover the whole bar.
+  if (e->type() == QEvent::Polish || e->type() == QEvent::StyleChange) {
     setAttribute(Qt::WA_Hover, false);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+  }
   return done;
 }
 

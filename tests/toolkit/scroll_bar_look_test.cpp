@@ -205,6 +205,27 @@ class ScrollBarLookTest : public QObject {
     QCOMPARE(luminanceSum(onScreen(), track), luminanceSum(before, track));
   }
 
+  // A new value repaints the bar alone, not the window beneath it first.
+  void windowBeneathIsNotRepaintedWithTheBar() {
+    struct Counting : QWidget {
+      int paints = 0;
+      void paintEvent(QPaintEvent*) override { ++paints; }
+    } window;
+    window.resize(kWidth + 20, kHeight + 20);
+    auto* bar = new ScrollWidget(&window);
+    bar->setGeometry(10, 10, kWidth, kHeight);
+    bar->setRange(0, kMax);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QCoreApplication::processEvents();
+    window.paints = 0;
+    for (int value : {1, 2, 30}) {
+      bar->setValue(value);
+      QCoreApplication::processEvents();
+    }
+    QCOMPARE(window.paints, 0);
+  }
+
   // Nothing beneath the bar is painted before it, so it must leave no pixel unpainted, even
   // when it is too short for all its parts.
   void everyPixelIsPainted_data() {
