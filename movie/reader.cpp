@@ -68,24 +68,27 @@ QRectF readRect(Bits& b) {
   return QRectF(QPointF(x0, y0), QPointF(x1, y1)).normalized();
 }
 
-QTransform readMatrix(Bits& b) {
+PlaceMatrix readPlaceMatrix(Bits& b) {
   b.align();
-  double sx = 1, sy = 1, r0 = 0, r1 = 0;
+  PlaceMatrix m;
   if (b.ub(1)) {
     const int n = int(b.ub(5));
-    sx = b.fb(n);
-    sy = b.fb(n);
+    m.sx = b.sb(n);
+    m.sy = b.sb(n);
   }
   if (b.ub(1)) {
     const int n = int(b.ub(5));
-    r0 = b.fb(n);
-    r1 = b.fb(n);
+    m.r0 = b.sb(n);
+    m.r1 = b.sb(n);
   }
   const int n = int(b.ub(5));
-  const int tx = b.sb(n), ty = b.sb(n);
+  m.tx = b.sb(n);
+  m.ty = b.sb(n);
   b.align();
-  return QTransform(sx, r0, r1, sy, tx, ty);
+  return m;
 }
+
+QTransform readMatrix(Bits& b) { return readPlaceMatrix(b).transform(); }
 
 ColorTransform readCxform(Bits& b, bool withAlpha) {
   b.align();
@@ -525,7 +528,7 @@ PlaceObject readPlace2(Bits& b) {
   p.depth = b.u16();
   p.move = flags & 0x01;
   if (flags & 0x02) p.characterId = b.u16();
-  if (flags & 0x04) p.matrix = readMatrix(b);
+  if (flags & 0x04) p.matrix = readPlaceMatrix(b);
   if (flags & 0x08) p.cxform = readCxform(b, true);
   if (flags & 0x10) p.ratio = b.u16();
   if (flags & 0x20) b.string();
@@ -597,8 +600,10 @@ void readTags(Bits& b, Context& ctx) {
         case Tag::End:
           // Tags after the last ShowFrame never show; a movie without one has that one frame.
           if (m.frames.empty()) m.frames.push_back(std::move(frame));
+          m.frames.shrink_to_fit();
           return;
         case Tag::ShowFrame:
+          frame.tags.shrink_to_fit();  // kept for the whole run: no room left for growth
           m.frames.push_back(std::move(frame));
           frame = Frame{};
           if (m.frames.size() > 65535) t.fail(ErrorCode::TooLarge, "too many frames");
@@ -615,7 +620,7 @@ void readTags(Bits& b, Context& ctx) {
           PlaceObject p;
           p.characterId = t.u16();
           p.depth = t.u16();
-          p.matrix = readMatrix(t);
+          p.matrix = readPlaceMatrix(t);
           if (t.remaining() > 0) p.cxform = readCxform(t, false);
           frame.tags.push_back(p);
           break;

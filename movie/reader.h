@@ -130,14 +130,24 @@ struct SoundInfo {
 
 using Character = std::variant<Shape, Button, QImage>;
 
+// A placing's matrix as the file holds it (16.16 fixed-point scale and rotation, twips): the
+// movie keeps one per PlaceObject, at a third of a QTransform's size.
+struct PlaceMatrix {
+  int32_t sx = 1 << 16, r0 = 0, r1 = 0, sy = 1 << 16;
+  int32_t tx = 0, ty = 0;
+  QTransform transform() const {
+    return QTransform(sx / 65536.0, r0 / 65536.0, r1 / 65536.0, sy / 65536.0, tx, ty);
+  }
+};
+
 struct PlaceObject {
   uint16_t depth = 0;
   bool move = false;
   std::optional<uint16_t> characterId;
-  std::optional<QTransform> matrix;
-  std::optional<ColorTransform> cxform;
   std::optional<uint16_t> ratio;
   std::optional<uint16_t> clipDepth;
+  std::optional<PlaceMatrix> matrix;
+  std::optional<ColorTransform> cxform;
 };
 struct RemoveObject {
   uint16_t depth = 0;

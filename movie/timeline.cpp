@@ -48,7 +48,7 @@ void Timeline::applyPlace(const PlaceObject& p) {
     if (!known) return;
     DisplayObject o;
     o.characterId = *p.characterId;
-    o.matrix = p.matrix.value_or(QTransform());
+    o.matrix = p.matrix ? p.matrix->transform() : QTransform();
     o.cxform = p.cxform.value_or(ColorTransform{});
     o.ratio = p.ratio.value_or(0);
     o.clipDepth = p.clipDepth.value_or(0);
@@ -65,7 +65,7 @@ void Timeline::applyPlace(const PlaceObject& p) {
     o.phase = ButtonPhase::Idle;
     o.serial = nextSerial_++;
   }
-  if (p.matrix) o.matrix = *p.matrix;
+  if (p.matrix) o.matrix = p.matrix->transform();
   if (p.cxform) o.cxform = *p.cxform;
   if (p.ratio) o.ratio = *p.ratio;
   if (p.clipDepth) o.clipDepth = *p.clipDepth;
