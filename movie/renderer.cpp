@@ -117,8 +117,8 @@ const QImage* Renderer::bitmap(uint16_t id, const ColorTransform& cx) {
   return &t->second;
 }
 
-QBrush Renderer::bitmapBrush(const FillStyle& fill, const QPainterPath& path, const ColorTransform& cx,
-                             bool& ok) {
+QBrush Renderer::bitmapBrush(const FillStyle& fill, const QPainterPath& path, const QTransform& t,
+                             const ColorTransform& cx, bool& ok) {
   ok = false;
   const QImage* img = bitmap(fill.bitmapId, cx);
   if (!img) return {};
@@ -127,7 +127,15 @@ QBrush Renderer::bitmapBrush(const FillStyle& fill, const QPainterPath& path, co
   if (!invertible) return {};
   ok = true;
   if (!fill.repeats()) {
-    const QRect need = toBitmap.map(path).boundingRect().toAlignedRect().adjusted(-1, -1, 1, 1);
+    // Filtering reads a pixel beyond those the shape covers, so the edges must go one further;
+    // a bitmap on whole pixels at its own size is copied as it is, and may fill it exactly.
+    const QTransform toDevice = fill.matrix * t;
+    const auto whole = [](double v) { return std::abs(v - std::round(v)) < 1e-6; };
+    const int m = toDevice.type() <= QTransform::TxTranslate && whole(toDevice.dx()) &&
+                          whole(toDevice.dy())
+                      ? 0
+                      : 1;
+    const QRect need = toBitmap.map(path).boundingRect().toAlignedRect().adjusted(-m, -m, m, m);
     if (!img->rect().contains(need)) {
       // Bounded: edges are repeated at most this far beyond the bitmap.
       const QRect area = need.united(img->rect()).intersected(img->rect().adjusted(-2048, -2048, 2048, 2048));
@@ -160,7 +168,7 @@ void Renderer::drawShape(QPainter& p, const Shape& shape, const QTransform& t, c
       p.setPen(Qt::NoPen);
       if (fill.isBitmap()) {
         bool ok = false;
-        QBrush brush = bitmapBrush(fill, path, cx, ok);
+        QBrush brush = bitmapBrush(fill, path, t, cx, ok);
         if (!ok) continue;
         // Bitmap tiles sit on whole pixels: smoothing their borders would show seams.
         p.setRenderHint(QPainter::Antialiasing, false);

@@ -28,8 +28,8 @@ class Renderer {
   void drawCharacter(QPainter& p, uint16_t id, const QTransform& t, const ColorTransform& cx,
                      ButtonPhase phase, int nesting);
   void drawShape(QPainter& p, const Shape& shape, const QTransform& t, const ColorTransform& cx);
-  QBrush bitmapBrush(const FillStyle& fill, const QPainterPath& path, const ColorTransform& cx,
-                     bool& ok);
+  QBrush bitmapBrush(const FillStyle& fill, const QPainterPath& path, const QTransform& t,
+                     const ColorTransform& cx, bool& ok);
   const QImage* bitmap(uint16_t id, const ColorTransform& cx);
   QPainterPath outline(uint16_t id) const;
 
