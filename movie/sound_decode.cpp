@@ -50,20 +50,22 @@ DecodeResult decodeMp3(const uint8_t* data, std::size_t size, int seekSamples,
   const std::size_t count = sampleCount ? std::min<std::size_t>(sampleCount, maxFrames) : maxFrames;
   const std::size_t limit = count + skip;
   std::vector<int16_t>& pcm = r.sound.samples;
-  // One allocation of the size the header gives, rather than doublings with a copy each.
-  if (sampleCount) pcm.reserve((limit + kPadAllowance) * 2);
+  // One allocation of the size the header gives, which is all that is kept: the frames of
+  // the encoder's delay are dropped as they come, and padding never goes past the count.
+  if (sampleCount) pcm.reserve(count * 2);
   unsigned char buf[16384];
   bool failed = false;
+  std::size_t decoded = 0;  // frames, the dropped ones included
   for (;;) {
     std::size_t done = 0;
     int ret = mpg123_read(mh.get(), buf, sizeof buf, &done);
     if (done > 0) {
-      const std::size_t frames = done / 4;
-      const std::size_t have = pcm.size() / 2;
-      const std::size_t take = std::min(frames, limit > have ? limit - have : 0);
+      const std::size_t frames = std::min(done / 4, limit - decoded);
+      const std::size_t drop = decoded < skip ? std::min(frames, skip - decoded) : 0;
       const auto* s = reinterpret_cast<const int16_t*>(buf);
-      pcm.insert(pcm.end(), s, s + take * 2);
-      if (pcm.size() / 2 >= limit) break;
+      pcm.insert(pcm.end(), s + drop * 2, s + frames * 2);
+      decoded += frames;
+      if (decoded >= limit) break;
     }
     if (ret == MPG123_NEW_FORMAT || (ret == MPG123_OK && done > 0)) continue;
     if (ret == MPG123_OK) continue;
@@ -71,17 +73,16 @@ DecodeResult decodeMp3(const uint8_t* data, std::size_t size, int seekSamples,
     failed = true;
     break;
   }
-  const std::size_t decoded = pcm.size() / 2;
   if (decoded == 0) {
     r.error = failed ? std::string("MP3 data does not decode: ") + mpg123_strerror(mh.get())
                      : "MP3 data holds no audio";
     pcm.clear();
     return r;
   }
-  pcm.erase(pcm.begin(), pcm.begin() + std::ptrdiff_t(std::min(skip, decoded) * 2));
   std::size_t keep = std::min(count, pcm.size() / 2);
   if (sampleCount && keep < count) keep = std::min(count, pcm.size() / 2 + skip + kPadAllowance);
   pcm.resize(keep * 2, 0);
+  if (!sampleCount) pcm.shrink_to_fit();  // grown by doubling
   return r;
 }
 
