@@ -164,22 +164,24 @@ struct Form::Impl {
   ErrorReaction reaction = defaultErrorReaction;
   bool loaded = false;
   bool ended = false;
-  std::thread bus;
+  // Nothing waits for these: whatever needs the bus or the fonts waits on Qt's side.
+  std::jthread bus;
+  std::jthread fonts;
 };
 
 Form::Form(const Definition& definition, const ComponentRegistry& components)
     : d_(std::make_unique<Impl>(
-          Impl{definition, nullptr, {}, {}, {}, {}, defaultErrorReaction, false, false, {}})) {
+          Impl{definition, nullptr, {}, {}, {}, {}, defaultErrorReaction, false, false, {}, {}})) {
   const FormRecord& fr = definition.form;
 
   // Start decoding before anything else, so that it overlaps with making the controls.
   PictureDecoder decoder(pictureFiles(definition));
   // The first window shown asks for the desktop's accessibility bus, and waits for the
   // session bus connection: made here, on a thread of its own, it is ready by then.
-  std::thread bus([] { QDBusConnection::sessionBus(); });
+  d_->bus = std::jthread([] { QDBusConnection::sessionBus(); });
   // Fonts are matched against the whole font database, which is read once per process, at the
   // first text drawn or measured: it is read here, while the controls are made.
-  std::thread fonts([] { QFontDatabase::families(); });
+  d_->fonts = std::jthread([] { QFontDatabase::families(); });
 
   auto* window = new FormWindow(fr.backColor);
   d_->window.reset(window);
@@ -306,9 +308,6 @@ Form::Form(const Definition& definition, const ComponentRegistry& components)
     d_->owned.push_back(std::move(control));
   }
 
-  fonts.join();
-  d_->bus = std::move(bus);
-
   // Pictures, and the sizes AutoSize gives: the picture plus the border on each side.
   std::vector<QImage>& images = decoder.images();
   size_t next = 0;
@@ -351,9 +350,7 @@ Form::Form(const Definition& definition, const ComponentRegistry& components)
   }
 }
 
-Form::~Form() {
-  if (d_->bus.joinable()) d_->bus.join();
-}
+Form::~Form() = default;
 
 std::string_view Form::name() const { return d_->definition.form.name; }
 
@@ -369,7 +366,6 @@ void Form::load() {
 
 void Form::show() {
   load();
-  if (d_->bus.joinable()) d_->bus.join();
   const FormRecord& fr = d_->definition.form;
   d_->window->setGeometry(
       QRect(QPoint(twipsToPixels(fr.clientLeft), twipsToPixels(fr.clientTop)), d_->window->size()));
