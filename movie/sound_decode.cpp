@@ -1,16 +1,56 @@
 #include "movie/sound_decode.h"
 
+#include <dlfcn.h>
 #include <mpg123.h>
 
 #include <algorithm>
 #include <memory>
+#include <type_traits>
 
 namespace movie {
 
 namespace {
 
-struct Mpg123Deleter {
-  void operator()(mpg123_handle* h) const { mpg123_delete(h); }
+// libmpg123 is needed only while the sounds are decoded, at start: each decoding loads it and
+// closes it again, and once the last one ends its pages go back (no link to it, its header
+// alone at build time).
+class Mpg123 {
+ public:
+  Mpg123() : lib_(dlopen("libmpg123.so.0", RTLD_NOW | RTLD_LOCAL)) {
+    if (!lib_) return;
+    ok_ = bind(init, "mpg123_init") && bind(newHandle, "mpg123_new") &&
+          bind(deleteHandle, "mpg123_delete") && bind(param, "mpg123_param") &&
+          bind(formatNone, "mpg123_format_none") && bind(format, "mpg123_format") &&
+          bind(openFeed, "mpg123_open_feed") && bind(feed, "mpg123_feed") &&
+          bind(read, "mpg123_read") && bind(strerror, "mpg123_strerror") &&
+          init() == MPG123_OK;  // a library just loaded sets up its tables
+  }
+  ~Mpg123() {
+    if (lib_) dlclose(lib_);
+  }
+  Mpg123(const Mpg123&) = delete;
+  Mpg123& operator=(const Mpg123&) = delete;
+  explicit operator bool() const { return ok_; }
+
+  decltype(&mpg123_init) init = nullptr;
+  decltype(&mpg123_new) newHandle = nullptr;
+  decltype(&mpg123_delete) deleteHandle = nullptr;
+  decltype(&mpg123_param) param = nullptr;
+  decltype(&mpg123_format_none) formatNone = nullptr;
+  decltype(&mpg123_format) format = nullptr;
+  decltype(&mpg123_open_feed) openFeed = nullptr;
+  decltype(&mpg123_feed) feed = nullptr;
+  decltype(&mpg123_read) read = nullptr;
+  decltype(&mpg123_strerror) strerror = nullptr;
+
+ private:
+  template <typename Fn>
+  bool bind(Fn& fn, const char* name) {
+    fn = reinterpret_cast<Fn>(dlsym(lib_, name));
+    return fn != nullptr;
+  }
+  void* lib_;
+  bool ok_ = false;
 };
 
 // Enough silence to stand in for the frames an encoder's delay pushes past the data's end.
@@ -21,27 +61,29 @@ constexpr std::size_t kPadAllowance = 2 * 1152;
 DecodeResult decodeMp3(const uint8_t* data, std::size_t size, int seekSamples,
                        uint32_t sampleCount, std::size_t maxFrames) {
   DecodeResult r;
-  static const int initialised = mpg123_init();
-  if (initialised != MPG123_OK) {
+  const Mpg123 mpg;  // closed after the handle is deleted
+  if (!mpg) {
     r.error = "MP3 decoder did not start";
     return r;
   }
   int err = MPG123_OK;
-  std::unique_ptr<mpg123_handle, Mpg123Deleter> mh(mpg123_new(nullptr, &err));
+  const auto deleteHandle = [&mpg](mpg123_handle* h) { mpg.deleteHandle(h); };
+  std::unique_ptr<mpg123_handle, decltype(deleteHandle)> mh(mpg.newHandle(nullptr, &err),
+                                                            deleteHandle);
   if (!mh) {
     r.error = "MP3 decoder did not start";
     return r;
   }
   // The sound's own header gives the delay and the length; an Info frame must not trim twice.
-  mpg123_param(mh.get(), MPG123_REMOVE_FLAGS, MPG123_GAPLESS, 0);
-  mpg123_param(mh.get(), MPG123_ADD_FLAGS, MPG123_QUIET, 0);
-  mpg123_format_none(mh.get());
-  if (mpg123_format(mh.get(), 44100, MPG123_STEREO, MPG123_ENC_SIGNED_16) != MPG123_OK ||
-      mpg123_open_feed(mh.get()) != MPG123_OK) {
+  mpg.param(mh.get(), MPG123_REMOVE_FLAGS, MPG123_GAPLESS, 0);
+  mpg.param(mh.get(), MPG123_ADD_FLAGS, MPG123_QUIET, 0);
+  mpg.formatNone(mh.get());
+  if (mpg.format(mh.get(), 44100, MPG123_STEREO, MPG123_ENC_SIGNED_16) != MPG123_OK ||
+      mpg.openFeed(mh.get()) != MPG123_OK) {
     r.error = "MP3 decoder refused the output format";
     return r;
   }
-  if (size > 0 && mpg123_feed(mh.get(), data, size) != MPG123_OK) {
+  if (size > 0 && mpg.feed(mh.get(), data, size) != MPG123_OK) {
     r.error = "MP3 data not accepted";
     return r;
   }
@@ -58,7 +100,7 @@ DecodeResult decodeMp3(const uint8_t* data, std::size_t size, int seekSamples,
   std::size_t decoded = 0;  // frames, the dropped ones included
   for (;;) {
     std::size_t done = 0;
-    int ret = mpg123_read(mh.get(), buf, sizeof buf, &done);
+    int ret = mpg.read(mh.get(), buf, sizeof buf, &done);
     if (done > 0) {
       const std::size_t frames = std::min(done / 4, limit - decoded);
       const std::size_t drop = decoded < skip ? std::min(frames, skip - decoded) : 0;
@@ -74,7 +116,7 @@ DecodeResult decodeMp3(const uint8_t* data, std::size_t size, int seekSamples,
     break;
   }
   if (decoded == 0) {
-    r.error = failed ? std::string("MP3 data does not decode: ") + mpg123_strerror(mh.get())
+    r.error = failed ? std::string("MP3 data does not decode: ") + mpg.strerror(mh.get())
                      : "MP3 data holds no audio";
     pcm.clear();
     return r;
