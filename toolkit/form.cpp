@@ -167,11 +167,13 @@ struct Form::Impl {
   // Nothing waits for these: whatever needs the bus or the fonts waits on Qt's side.
   std::jthread bus;
   std::jthread fonts;
+  // Stored blocks read in place: their components have taken what they need once shown.
+  std::vector<QByteArray> readInPlace;
 };
 
 Form::Form(const Definition& definition, const ComponentRegistry& components)
-    : d_(std::make_unique<Impl>(
-          Impl{definition, nullptr, {}, {}, {}, {}, defaultErrorReaction, false, false, {}, {}})) {
+    : d_(std::make_unique<Impl>(Impl{
+          definition, nullptr, {}, {}, {}, {}, defaultErrorReaction, false, false, {}, {}, {}})) {
   const FormRecord& fr = definition.form;
 
   // Start decoding before anything else, so that it overlaps with making the controls.
@@ -282,8 +284,9 @@ Form::Form(const Definition& definition, const ComponentRegistry& components)
         w = new QWidget(parent);
         w->setFocusPolicy(Qt::NoFocus);
         if (const ComponentFactory* make = components.find(r.progId.value_or(""))) {
-          const QByteArray state = r.storedState ? readAsset(*r.storedState).bytes : QByteArray();
-          c->component_ = (*make)(w, state);
+          const Asset state = r.storedState ? readAsset(*r.storedState) : Asset();
+          if (state.inPlace) d_->readInPlace.push_back(state.bytes);
+          c->component_ = (*make)(w, state.bytes);
           if (c->component_) {
             c->component_->setGeometry(0, 0, twipsToPixels(r.width), twipsToPixels(r.height));
             c->component_->show();
@@ -370,6 +373,9 @@ void Form::show() {
   d_->window->setGeometry(
       QRect(QPoint(twipsToPixels(fr.clientLeft), twipsToPixels(fr.clientTop)), d_->window->size()));
   d_->window->show();
+  for (const QByteArray& block : d_->readInPlace)
+    releasePages(block.constData(), block.constData() + block.size());
+  d_->readInPlace.clear();
   for (Control* c : tabOrder()) {
     if (c->canTakeFocus()) {
       QWidget* w =
