@@ -2,6 +2,7 @@
 
 #include <qdrawutil.h>
 
+#include <QImage>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -34,11 +35,19 @@ void drawArrowButton(QPainter& p, const QRect& r, const QPalette& pal, bool left
   drawArrowGlyph(p, r, left, held, pal.color(QPalette::ButtonText));
 }
 
-// A part of the track: a light checker, dark while the button holds it.
+// A part of the track: a light checker, dark while the button holds it. The checker is an
+// opaque tile, which fills as fast as a plain colour does; a pattern brush is blended pixel by
+// pixel.
 void drawTrack(QPainter& p, const QRect& r, const QPalette& pal, bool held) {
   if (r.isEmpty()) return;
-  p.fillRect(r, pal.color(held ? QPalette::Dark : QPalette::Button));
-  p.fillRect(r, QBrush(pal.color(held ? QPalette::Shadow : QPalette::Light), Qt::Dense4Pattern));
+  const QRgb a = pal.color(held ? QPalette::Dark : QPalette::Button).rgb();
+  const QRgb b = pal.color(held ? QPalette::Shadow : QPalette::Light).rgb();
+  QImage tile(64, 2, QImage::Format_RGB32);
+  for (int y = 0; y < 2; ++y) {
+    auto* line = reinterpret_cast<QRgb*>(tile.scanLine(y));
+    for (int x = 0; x < 64; ++x) line[x] = (x + y) % 2 ? b : a;
+  }
+  p.fillRect(r, QBrush(tile));
 }
 
 }  // namespace

@@ -41,18 +41,25 @@ void PictureWidget::setPicture(QImage picture) {
 void PictureWidget::paintEvent(QPaintEvent*) {
   QPainter p(this);
   const QRect client = rect().adjusted(border_, border_, -border_, -border_);
-  p.fillRect(client, resolveColor(backColor_, palette()));
-  if (!picture_.isNull()) {
-    p.setClipRect(client);
-    p.drawImage(client.topLeft(), picture_);
-    p.setClipping(false);
+  // The back colour shows only where the picture does not reach; AutoSize leaves no such place.
+  const QRect shown =
+      picture_.isNull() ? QRect() : QRect(client.topLeft(), picture_.size()) & client;
+  if (shown != client) {
+    const QColor back = resolveColor(backColor_, palette());
+    for (const QRect& r : QRegion(client) - shown) p.fillRect(r, back);
   }
+  if (!shown.isEmpty()) p.drawImage(shown.topLeft(), picture_, QRect(QPoint(0, 0), shown.size()));
   if (border_ > 0) {
     if (threeD_) {
       qDrawWinPanel(&p, rect(), palette(), true);
     } else {
-      p.setPen(resolveColor(syscolor::kWindowText, palette()));
-      p.drawRect(rect().adjusted(0, 0, -1, -1));
+      // The one-pixel line round the edge.
+      const QColor line = resolveColor(syscolor::kWindowText, palette());
+      const QRect r = rect();
+      p.fillRect(r.x(), r.y(), r.width(), 1, line);
+      p.fillRect(r.x(), r.bottom(), r.width(), 1, line);
+      p.fillRect(r.x(), r.y() + 1, 1, r.height() - 2, line);
+      p.fillRect(r.right(), r.y() + 1, 1, r.height() - 2, line);
     }
   }
 }
