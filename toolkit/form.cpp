@@ -1,5 +1,6 @@
 #include "toolkit/form.h"
 
+#include <malloc.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -167,13 +168,14 @@ struct Form::Impl {
   // Nothing waits for these: whatever needs the bus or the fonts waits on Qt's side.
   std::jthread bus;
   std::jthread fonts;
+  std::jthread trim;
   // Stored blocks read in place: their components have taken what they need once shown.
   std::vector<QByteArray> readInPlace;
 };
 
 Form::Form(const Definition& definition, const ComponentRegistry& components)
     : d_(std::make_unique<Impl>(Impl{
-          definition, nullptr, {}, {}, {}, {}, defaultErrorReaction, false, false, {}, {}, {}})) {
+          definition, nullptr, {}, {}, {}, {}, defaultErrorReaction, false, false, {}, {}, {}, {}})) {
   const FormRecord& fr = definition.form;
 
   // Start decoding before anything else, so that it overlaps with making the controls.
@@ -332,6 +334,9 @@ Form::Form(const Definition& definition, const ComponentRegistry& components)
 
   // Pages shared by two files, or mapped in around another file's, go now that all are done.
   releasePages(decoder.span().first, decoder.span().second);
+  // The decoders' working memory (libjpeg's tables and buffers) is free now but still resident
+  // in their threads' heaps: it goes back to the kernel while the window is shown.
+  d_->trim = std::jthread([] { malloc_trim(0); });
 
   // Qt puts the last created sibling on top; the definition wants the first stored there.
   // Labels are painted on their container's surface, so they lie beneath every sibling.
