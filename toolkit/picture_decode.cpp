@@ -122,17 +122,32 @@ std::optional<std::vector<uint8_t>> subBlocks(const Bytes& b, size_t& at) {
 }
 
 // Variable-width LZW of up to 12 bits, as GIF packs it; writes at most out.size() indexes.
+// Each code's string is written straight into its place in out, last index first, by
+// following the chain of prefixes.
 bool lzwDecode(const std::vector<uint8_t>& in, int minCodeSize, std::vector<uint8_t>& out) {
   if (minCodeSize < 1 || minCodeSize > 11) return false;
   const int clear = 1 << minCodeSize, end = clear + 1;
-  std::vector<uint16_t> prefix(4096);
-  std::vector<uint8_t> suffix(4096), stack(4097);
+  std::vector<uint16_t> prefix(4096), length(4096);
+  std::vector<uint8_t> suffix(4096), first(4096);
+  for (int c = 0; c < clear; ++c) {
+    suffix[size_t(c)] = first[size_t(c)] = uint8_t(c);
+    length[size_t(c)] = 1;
+  }
   int width = minCodeSize + 1, next = clear + 2, previous = -1;
-  uint8_t first = 0;
+  const size_t size = out.size();
   size_t written = 0;
   uint32_t bits = 0;
   int count = 0;
-  for (size_t i = 0; i < in.size() && written < out.size();) {
+  auto define = [&](int prefixCode, uint8_t last) {
+    if (next >= 4096) return;
+    prefix[size_t(next)] = uint16_t(prefixCode);
+    suffix[size_t(next)] = last;
+    first[size_t(next)] = first[size_t(prefixCode)];
+    length[size_t(next)] = uint16_t(length[size_t(prefixCode)] + 1);
+    ++next;
+    if (next == (1 << width) && width < 12) ++width;
+  };
+  for (size_t i = 0; i < in.size() && written < size;) {
     while (count < width && i < in.size()) {
       bits |= uint32_t(in[i++]) << count;
       count += 8;
@@ -150,30 +165,33 @@ bool lzwDecode(const std::vector<uint8_t>& in, int minCodeSize, std::vector<uint
     if (code == end) break;
     if (previous < 0) {
       if (code >= clear) return false;
-      out[written++] = first = uint8_t(code);
+      out[written++] = uint8_t(code);
       previous = code;
       continue;
     }
-    int c = code;
-    size_t depth = 0;
-    if (c >= next) {
-      if (c > next) return false;  // only the code being defined may come early
-      stack[depth++] = first;
-      c = previous;
+    if (code > next || (code == next && next >= 4096)) return false;
+    // The code being defined may come early: it is the previous string and its own first index.
+    const bool early = code == next;
+    if (early) define(previous, first[size_t(previous)]);
+    const size_t n = length[size_t(code)];
+    if (written + n <= size) {
+      uint8_t* at = out.data() + written + n;
+      const uint16_t* pre = prefix.data();
+      const uint8_t* suf = suffix.data();
+      for (int c = code;; c = pre[c]) {
+        *--at = suf[c];
+        if (c < clear) break;
+      }
+      written += n;
+    } else {
+      size_t at = written + n;
+      for (int c = code;; c = prefix[size_t(c)]) {
+        if (--at < size) out[at] = suffix[size_t(c)];
+        if (c < clear) break;
+      }
+      written = size;
     }
-    while (c >= clear) {
-      if (c >= next || depth >= 4096) return false;
-      stack[depth++] = suffix[size_t(c)];
-      c = prefix[size_t(c)];
-    }
-    stack[depth++] = first = uint8_t(c);
-    while (depth > 0 && written < out.size()) out[written++] = stack[--depth];
-    if (next < 4096) {
-      prefix[size_t(next)] = uint16_t(previous);
-      suffix[size_t(next)] = first;
-      ++next;
-      if (next == (1 << width) && width < 12) ++width;
-    }
+    if (!early) define(previous, first[size_t(code)]);
     previous = code;
   }
   // A short image keeps what arrived, the rest at index 0, as decoders commonly do.
@@ -241,15 +259,19 @@ QImage decodeGif(const Bytes& b) {
     } else {
       for (int y = 0; y < int(*h); ++y) rows.push_back(y);
     }
+    // Every index has a colour: past the table's end, black.
+    table.resize(256, qRgb(0, 0, 0));
+    const int x0 = int(*left), columns = std::min(int(*w), image.width() - x0);
     for (size_t i = 0; i < rows.size(); ++i) {
       const int y = int(*top) + rows[i];
       if (y >= image.height()) continue;
-      auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+      QRgb* line = reinterpret_cast<QRgb*>(image.scanLine(y)) + x0;
       const uint8_t* src = &indexes[i * *w];
-      for (int x = 0; x < int(*w) && int(*left) + x < image.width(); ++x) {
-        const int index = src[x];
-        if (index == transparent) continue;
-        line[int(*left) + x] = index < int(table.size()) ? table[size_t(index)] : qRgb(0, 0, 0);
+      if (transparent < 0) {
+        for (int x = 0; x < columns; ++x) line[x] = table[src[x]];
+      } else {
+        for (int x = 0; x < columns; ++x)
+          if (src[x] != transparent) line[x] = table[src[x]];
       }
     }
     return image;
