@@ -106,6 +106,21 @@ void ScrollWidget::paintEvent(QPaintEvent*) {
   drawArrowButton(p, addLine, pal, false, held == QStyle::SC_ScrollBarAddLine);
   // The thumb stays raised while it is dragged.
   if (!thumb.isEmpty()) qDrawWinButton(&p, thumb, pal, false, &pal.brush(QPalette::Button));
+  thumbShown_ = thumb;
+}
+
+void ScrollWidget::sliderChange(SliderChange change) {
+  // A new value moves the thumb and nothing else, unless a held track part grows or shrinks
+  // with it: where the thumb was and where it goes are all that need painting.
+  const bool pageHeld =
+      held_ == QStyle::SC_ScrollBarAddPage || held_ == QStyle::SC_ScrollBarSubPage;
+  if (change != SliderValueChange || pageHeld) {
+    QScrollBar::sliderChange(change);
+    return;
+  }
+  update(thumbShown_);
+  thumbShown_ = partRect(QStyle::SC_ScrollBarSlider);
+  update(thumbShown_);
 }
 
 void ScrollWidget::mousePressEvent(QMouseEvent* e) {

@@ -29,10 +29,12 @@ class ScrollWidget : public QScrollBar {
   void mouseMoveEvent(QMouseEvent* e) override;
   void mouseReleaseEvent(QMouseEvent* e) override;
   void hideEvent(QHideEvent* e) override;
+  void sliderChange(SliderChange change) override;
 
  private:
   QStyle::SubControl held_ = QStyle::SC_None;
   QPoint pointer_;
+  QRect thumbShown_;  // where the last paint put the thumb, or a later value has asked for it
 };
 
 }  // namespace tk

@@ -92,9 +92,13 @@ class ScrollBarLookTest : public QObject {
 
   void arrowsAtTheEndsAndTheThumbWalkingWithTheValue() {
     int previous = -1;
+    // Up one by one, then in jumps both ways; each time the bar on the screen is what painting
+    // it afresh gives, with nothing left behind where the thumb was.
     for (int value = 0; value <= kMax; ++value) {
       bar_->setValue(value);
-      const std::vector<Span> b = raisedButtons(shot(), pal());
+      const QImage screen = onScreen().convertToFormat(QImage::Format_RGB32);
+      QCOMPARE(screen, shot().convertToFormat(QImage::Format_RGB32));
+      const std::vector<Span> b = raisedButtons(screen, pal());
       QCOMPARE(b.size(), size_t(3));
       QCOMPARE(b.front().left, 0);
       QCOMPARE(b.back().right, kWidth - 1);
@@ -103,6 +107,11 @@ class ScrollBarLookTest : public QObject {
       if (value == 0) QCOMPARE(thumb.left, b.front().right + 1);
       if (value == kMax) QCOMPARE(thumb.right, b.back().left - 1);
       previous = thumb.left;
+    }
+    for (int value : {0, kMax, 3, 40, 1}) {
+      bar_->setValue(value);
+      QCOMPARE(onScreen().convertToFormat(QImage::Format_RGB32),
+               shot().convertToFormat(QImage::Format_RGB32));
     }
   }
 
