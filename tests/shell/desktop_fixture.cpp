@@ -1,5 +1,6 @@
 #include "desktop_fixture.h"
 
+#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -104,13 +105,17 @@ bool Desktop::waitForRecords(int count, int timeoutMs) const {
 bool Desktop::waitUntilHandlersDone(int timeoutMs) const {
   const QByteArray recorder = BRENNOW_RECORDER;
   const QByteArray records = recordDir().toUtf8();
+  // A child forked to become a handler shows this process's command line until it execs.
+  const QString self = QString::number(QCoreApplication::applicationPid());
+  const QList<QByteArray> ours = liveCommandLine(self);
   QDeadlineTimer deadline(timeoutMs);
   for (;;) {
     bool running = false;
     for (const QString& pid : QDir("/proc").entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-      if (!pid.front().isDigit()) continue;
+      if (!pid.front().isDigit() || pid == self) continue;
       // Also while GIO's launch helper has yet to become the recorder.
       const QList<QByteArray> args = liveCommandLine(pid);
+      if (!args.isEmpty() && args == ours) running = true;
       for (qsizetype i = 0; i + 1 < args.size(); ++i)
         if (args[i] == recorder && args[i + 1] == records) running = true;
     }
