@@ -135,11 +135,18 @@ QBrush Renderer::bitmapBrush(const FillStyle& fill, const QPainterPath& path, co
                           whole(toDevice.dy())
                       ? 0
                       : 1;
-    const QRect need = toBitmap.map(path).boundingRect().toAlignedRect().adjusted(-m, -m, m, m);
+    // The bitmap pixels a fill's own outline reaches stay the same from frame to frame.
+    auto reach = needs_.find({&fill, m});
+    if (reach == needs_.end()) {
+      if (needs_.size() >= kCacheLimit) needs_.clear();
+      const QRect need = toBitmap.map(path).boundingRect().toAlignedRect().adjusted(-m, -m, m, m);
+      reach = needs_.emplace(std::make_pair(&fill, m), need).first;
+    }
+    const QRect& need = reach->second;
     if (!img->rect().contains(need)) {
       // Bounded: edges are repeated at most this far beyond the bitmap.
       const QRect area = need.united(img->rect()).intersected(img->rect().adjusted(-2048, -2048, 2048, 2048));
-      const auto key = std::make_pair(&fill, keyOf(fill.bitmapId, cx));
+      const auto key = std::make_tuple(&fill, m, keyOf(fill.bitmapId, cx));
       auto it = padded_.find(key);
       if (it == padded_.end()) {
         if (padded_.size() >= kCacheLimit) padded_.clear();

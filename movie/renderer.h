@@ -41,7 +41,8 @@ class Renderer {
     QImage image;
     QTransform toBitmap;  // padded image pixels to bitmap pixels
   };
-  std::map<std::pair<const FillStyle*, CxKey>, Padded> padded_;
+  std::map<std::tuple<const FillStyle*, int, CxKey>, Padded> padded_;  // by fill, margin
+  std::map<std::pair<const FillStyle*, int>, QRect> needs_;  // bitmap pixels a fill reaches
 };
 
 }  // namespace movie

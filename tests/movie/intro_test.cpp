@@ -172,6 +172,40 @@ class IntroTest : public QObject {
     QCOMPARE(player->mixer().voices().at(0).soundId, soundOf(m, 241));
     QVERIFY(player->isPlaying());
   }
+
+  // What the renderer keeps from one frame to the next (bitmaps padded with their edges, the
+  // pixels a fill reaches) depends on the view's scale: a player resized while it plays draws
+  // every frame as a player made at that size does.
+  void resizedPlayerDrawsAsANewOne_data() {
+    QTest::addColumn<QSize>("first");
+    QTest::addColumn<QSize>("then");
+    QTest::newRow("own size, then double") << QSize(110, 103) << QSize(220, 206);
+    QTest::newRow("double, then own size") << QSize(220, 206) << QSize(110, 103);
+    QTest::newRow("own size, then narrow") << QSize(110, 103) << QSize(97, 140);
+  }
+  void resizedPlayerDrawsAsANewOne() {
+    QFETCH(QSize, first);
+    QFETCH(QSize, then);
+    movie::Player::Options o;
+    o.ownTimer = false;
+    o.audio = movie::Player::Audio::Manual;
+    movie::Player resized(block, o), fresh(block, o);
+    resized.resize(first);
+    fresh.resize(then);
+    for (int i = 0; i < 40; ++i) {
+      resized.stepFrame();
+      resized.grabFrame();
+    }
+    resized.resize(then);
+    for (int i = 0; i < 40; ++i) fresh.stepFrame();
+    for (int i = 0; i < 80; ++i) {
+      QCOMPARE(resized.grabFrame(), fresh.grabFrame());
+      resized.stepFrame();
+      fresh.stepFrame();
+      resized.mixer().stopAll();
+      fresh.mixer().stopAll();
+    }
+  }
 };
 
 QTEST_MAIN(IntroTest)
