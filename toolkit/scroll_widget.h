@@ -15,10 +15,6 @@ class ScrollWidget : public QScrollBar {
  public:
   explicit ScrollWidget(QWidget* parent);
 
-  QRect partRect(QStyle::SubControl part) const;
-  // The part the mouse holds down, as it is drawn: none while the pointer is off it.
-  QStyle::SubControl heldPart() const;
-
  protected:
   bool event(QEvent* e) override;
   void paintEvent(QPaintEvent* e) override;
@@ -32,6 +28,10 @@ class ScrollWidget : public QScrollBar {
   void sliderChange(SliderChange change) override;
 
  private:
+  QRect partRect(QStyle::SubControl part) const;
+  // The part the mouse holds down, as it is drawn: none while the pointer is off it.
+  QStyle::SubControl heldPart() const;
+
   QStyle::SubControl held_ = QStyle::SC_None;
   QPoint pointer_;
   QRect thumbShown_;  // where the last paint put the thumb, or a later value has asked for it
