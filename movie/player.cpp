@@ -3,7 +3,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QWindow>
-
 #include <cmath>
 
 #include "movie/audio_output.h"
@@ -37,8 +36,7 @@ Player::Player(const QByteArray& storedState, const Options& options, QWidget* p
   QObject::connect(&timer_, &QTimer::timeout, this, [this] { pump(); });
   // The stored block is read on a thread of its own while the window around the player is
   // built; the player takes the movie before it first shows.
-  reading_ =
-      std::async(std::launch::async, [storedState] { return readStoredState(storedState); });
+  reading_ = std::async(std::launch::async, [storedState] { return readStoredState(storedState); });
 }
 
 const Player& Player::loaded() const { return const_cast<Player*>(this)->loaded(); }
@@ -48,7 +46,23 @@ Player& Player::loaded() {
   return *this;
 }
 
+void Player::openDevice() {
+  if (!deviceWanted_) return;
+  deviceWanted_ = false;
+  // SDL's audio start waits on the desktop's bus (and without one, on a failed attempt to
+  // start one), and loading SDL maps some thirty libraries: the device opens on a thread of
+  // its own while the movie already runs, and a tune started before it opens waits in the
+  // mixer.
+  opening_ = std::async(std::launch::async, [mixer = mixer_.get()] {
+    auto audio = std::make_unique<AudioOutput>(*mixer);
+    if (!audio->isOpen()) audio.reset();
+    AudioOutput::leaveThread();
+    return audio;
+  });
+}
+
 void Player::takeDevice(bool wait) {
+  if (wait) openDevice();
   if (!opening_.valid()) return;
   if (!wait && opening_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
   audio_ = opening_.get();
@@ -68,7 +82,11 @@ void Player::showEvent(QShowEvent* event) {
 }
 
 bool Player::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == watched_ && event->type() == QEvent::Expose) update();
+  if (watched == watched_ && event->type() == QEvent::Expose) {
+    update();
+    // The window paints as this expose is handled: the device opens once that is on screen.
+    if (deviceWanted_) QTimer::singleShot(0, this, [this] { openDevice(); });
+  }
   return QWidget::eventFilter(watched, event);
 }
 
@@ -80,17 +98,8 @@ void Player::setUp(ReadResult r) {
     return;
   }
   movie_ = r.state.movie;
-  if (options_.audio == Audio::Device && !movie_->sounds.empty()) {
-    // SDL's audio start waits on the desktop's bus (and without one, on a failed attempt to
-    // start one): the device opens on a thread of its own while the movie already runs, and
-    // a tune started before it opens waits in the mixer.
-    opening_ = std::async(std::launch::async, [mixer = mixer_.get()] {
-      auto audio = std::make_unique<AudioOutput>(*mixer);
-      if (!audio->isOpen()) audio.reset();
-      AudioOutput::leaveThread();
-      return audio;
-    });
-  }
+  // The device opens once the window is first on screen, off the way to that first paint.
+  deviceWanted_ = options_.audio == Audio::Device && !movie_->sounds.empty();
   renderer_ = std::make_unique<Renderer>(movie_);
   period_ = std::chrono::nanoseconds(std::llround(1e9 / movie_->frameRate));
   timeline_ = std::make_unique<Timeline>(movie_, mixer_.get());

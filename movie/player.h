@@ -4,11 +4,10 @@
 // nothing of the window around it.
 #include <QByteArray>
 #include <QImage>
-#include <QTimer>
 #include <QPointer>
-#include <QWindow>
+#include <QTimer>
 #include <QWidget>
-
+#include <QWindow>
 #include <chrono>
 #include <functional>
 #include <future>
@@ -34,8 +33,8 @@ class Player : public QWidget {
   };
 
   struct Options {
-    Clock clock;              // empty: the steady clock
-    bool ownTimer = true;     // false: nothing advances unless pump() or stepFrame() is called
+    Clock clock;           // empty: the steady clock
+    bool ownTimer = true;  // false: nothing advances unless pump() or stepFrame() is called
     Audio audio = Audio::Device;
   };
 
@@ -87,6 +86,7 @@ class Player : public QWidget {
   void setUp(ReadResult read);
   // Takes over the sound device once it is open (or waits for it), or learns it did not open.
   void takeDevice(bool wait);
+  void openDevice();
   std::chrono::nanoseconds now() const;
   void advanceOne();
   void afterChange();
@@ -112,6 +112,7 @@ class Player : public QWidget {
   QPointer<QWindow> watched_;
   std::future<ReadResult> reading_;
   std::future<std::unique_ptr<AudioOutput>> opening_;
+  bool deviceWanted_ = false;
 };
 
 }  // namespace movie
