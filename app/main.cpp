@@ -18,6 +18,7 @@ int main(int argc, char** argv) {
   // each picture, they spend less time waiting on one another for the address space.
   mallopt(M_MMAP_THRESHOLD, 32 << 20);
   mallopt(M_TOP_PAD, 64 << 20);
+  tk::Form::preload(gallery::form1Definition());
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("brennow"));
   QApplication::setApplicationVersion(QStringLiteral("1.00"));

@@ -56,17 +56,21 @@ void releasePages(const char* begin, const char* end) {
   if (first < last) madvise(reinterpret_cast<void*>(first), last - first, MADV_DONTNEED);
 }
 
-QImage::Format screenFormat(const QImage& image) {
-  return image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32;
-}
-
-// Decodes pictures on all cores; the caller builds controls meanwhile and joins.
+// Decodes pictures on all cores; the caller builds controls meanwhile and joins. The working
+// threads touch nothing of Qt's but the pictures they make, so that they may run before the
+// application object exists: the files are looked up here, by the caller.
 class PictureDecoder {
  public:
-  explicit PictureDecoder(std::vector<std::string_view> files)
-      : files_(std::move(files)), images_(files_.size()) {
+  explicit PictureDecoder(const std::vector<std::string_view>& files) : images_(files.size()) {
+    for (std::string_view f : files) {
+      assets_.push_back(readAsset(f));
+      if (!assets_.back().inPlace) continue;
+      const char* b = assets_.back().bytes.constData();
+      const char* e = b + assets_.back().bytes.size();
+      span_ = {span_.first ? std::min(span_.first, b) : b, std::max(span_.second, e)};
+    }
     const unsigned n = std::clamp<unsigned>(std::thread::hardware_concurrency(), 1,
-                                            unsigned(std::max<size_t>(files_.size(), 1)));
+                                            unsigned(std::max<size_t>(files.size(), 1)));
     // A working thread faults in memory for its pictures, which holds up the making of the
     // next thread's stack: all are made first, then all start.
     for (unsigned i = 0; i < n; ++i)
@@ -86,44 +90,28 @@ class PictureDecoder {
     return images_;
   }
   // Where the files' bytes lie in the program file, for releasePages().
-  std::pair<const char*, const char*> span() {
-    join();
-    return span_;
-  }
+  std::pair<const char*, const char*> span() const { return span_; }
 
  private:
   void work() {
-    const char* low = nullptr;
-    const char* high = nullptr;
-    for (size_t i; (i = next_.fetch_add(1)) < files_.size();) {
-      const Asset asset = readAsset(files_[i]);
-      QImage image = decodePicture(asset.bytes);
-      // Into the screen's format here, once, rather than at every paint.
-      if (!image.isNull() && image.format() != screenFormat(image))
-        image.convertTo(screenFormat(image));
-      images_[i] = std::move(image);
-      if (asset.inPlace) {
-        const char* b = asset.bytes.constData();
-        const char* e = b + asset.bytes.size();
-        releasePages(b, e);
-        low = low ? std::min(low, b) : b;
-        high = std::max(high, e);
-      }
+    for (size_t i; (i = next_.fetch_add(1)) < assets_.size();) {
+      const Asset& asset = assets_[i];
+      // In the screen's format here, once, rather than converted at every paint.
+      images_[i] = decodePicture(asset.bytes);
+      if (asset.inPlace)
+        releasePages(asset.bytes.constData(), asset.bytes.constData() + asset.bytes.size());
     }
-    const std::lock_guard lock(spanMutex_);
-    if (low) span_ = {span_.first ? std::min(span_.first, low) : low, std::max(span_.second, high)};
   }
   void join() {
     for (std::thread& t : threads_) t.join();
     threads_.clear();
   }
 
-  std::vector<std::string_view> files_;
+  std::vector<Asset> assets_;
   std::vector<QImage> images_;
+  std::pair<const char*, const char*> span_{nullptr, nullptr};
   std::atomic<size_t> next_{0};
   std::atomic<bool> go_{false};
-  std::mutex spanMutex_;
-  std::pair<const char*, const char*> span_{nullptr, nullptr};
   std::vector<std::thread> threads_;
 };
 
@@ -134,7 +122,27 @@ std::vector<std::string_view> pictureFiles(const Definition& definition) {
   return files;
 }
 
+// The pictures of the definition preload() was last called for, being decoded.
+struct Preloaded {
+  std::mutex mutex;
+  const Definition* definition = nullptr;
+  std::unique_ptr<PictureDecoder> decoder;
+};
+
+Preloaded& preloaded() {
+  static Preloaded p;
+  return p;
+}
+
 }  // namespace
+
+void Form::preload(const Definition& definition) {
+  auto decoder = std::make_unique<PictureDecoder>(pictureFiles(definition));
+  Preloaded& p = preloaded();
+  const std::lock_guard lock(p.mutex);
+  p.decoder = std::move(decoder);
+  p.definition = &definition;
+}
 
 void ComponentRegistry::add(std::string progId, ComponentFactory factory) {
   factories_[std::move(progId)] = std::move(factory);
@@ -174,12 +182,33 @@ struct Form::Impl {
 };
 
 Form::Form(const Definition& definition, const ComponentRegistry& components)
-    : d_(std::make_unique<Impl>(Impl{
-          definition, nullptr, {}, {}, {}, {}, defaultErrorReaction, false, false, {}, {}, {}, {}})) {
+    : d_(std::make_unique<Impl>(Impl{definition,
+                                     nullptr,
+                                     {},
+                                     {},
+                                     {},
+                                     {},
+                                     defaultErrorReaction,
+                                     false,
+                                     false,
+                                     {},
+                                     {},
+                                     {},
+                                     {}})) {
   const FormRecord& fr = definition.form;
 
-  // Start decoding before anything else, so that it overlaps with making the controls.
-  PictureDecoder decoder(pictureFiles(definition));
+  // Decoding overlaps with making the controls: it is under way where preload() was called,
+  // and starts here, before anything else, where not.
+  std::unique_ptr<PictureDecoder> started;
+  {
+    Preloaded& p = preloaded();
+    const std::lock_guard lock(p.mutex);
+    if (p.definition == &definition) started = std::move(p.decoder);
+    p.definition = nullptr;
+    p.decoder.reset();
+  }
+  if (!started) started = std::make_unique<PictureDecoder>(pictureFiles(definition));
+  PictureDecoder& decoder = *started;
   // The first window shown asks for the desktop's accessibility bus, and waits for the
   // session bus connection: made here, on a thread of its own, it is ready by then.
   d_->bus = std::jthread([] { QDBusConnection::sessionBus(); });

@@ -53,6 +53,11 @@ class Form : public Window {
   Form(const Form&) = delete;
   Form& operator=(const Form&) = delete;
 
+  // Starts decoding the definition's pictures on all cores, for the next form built from it.
+  // The decoding needs no window system: called before the application object is made, it
+  // runs while the window system starts.
+  static void preload(const Definition& definition);
+
   std::string_view name() const;
   Handle hWnd() const override;
   // The top-level window. For the start-up code and tests; handlers never touch it.

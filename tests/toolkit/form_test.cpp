@@ -7,6 +7,7 @@
 #include <QFontInfo>
 #include <QScrollBar>
 #include <QTest>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -216,6 +217,30 @@ class FormTest : public QObject {
     QFETCH(QSize, size);
     const std::string n = name.toStdString();
     QCOMPARE(w(n, int16_t(index))->size(), size);
+  }
+
+  // Pictures decoded ahead of the build, for this definition or for another one, are those a
+  // build decodes itself, each in its own box.
+  void preloadedPicturesAreTheDefinitionsOwn_data() {
+    QTest::addColumn<bool>("forThisDefinition");
+    QTest::newRow("preloaded for this definition") << true;
+    QTest::newRow("preloaded for another") << false;
+  }
+  void preloadedPicturesAreTheDefinitionsOwn() {
+    QFETCH(bool, forThisDefinition);
+    std::map<std::string, QImage> own;
+    for (Control* c : form_->controls())
+      if (c->kind() == Kind::PictureBox)
+        own[std::string(c->name()) + std::to_string(c->record().index)] =
+            static_cast<PictureBox*>(c)->picture();
+    form_.reset();
+    const Definition other = small_form::definition();
+    Form::preload(forThisDefinition ? def_ : other);
+    build();
+    for (Control* c : form_->controls())
+      if (c->kind() == Kind::PictureBox)
+        QCOMPARE(static_cast<PictureBox*>(c)->picture(),
+                 own.at(std::string(c->name()) + std::to_string(c->record().index)));
   }
 
   void pictureAtTopLeftOfClientAreaInsideFlatBorder() {
