@@ -113,6 +113,18 @@ void ButtonWidget::setBackColor(uint32_t color) {
   update();
 }
 
+bool ButtonWidget::event(QEvent* e) {
+  const bool done = QPushButton::event(e);
+  // The style's polish has what lies beneath painted first, for its rounded corners, and
+  // repaints the button as the pointer comes and goes: this face covers the whole button and
+  // does not light up.
+  if (e->type() == QEvent::Polish || e->type() == QEvent::StyleChange) {
+    setAttribute(Qt::WA_Hover, false);
+    paintsItsWholeRect(this);
+  }
+  return done;
+}
+
 void ButtonWidget::paintEvent(QPaintEvent*) {
   QPainter p(this);
   const QPalette& pal = palette();

@@ -70,6 +70,7 @@ class ButtonWidget : public QPushButton {
   void setBackColor(uint32_t color);
 
  protected:
+  bool event(QEvent* e) override;
   void paintEvent(QPaintEvent*) override;
 
  private:
