@@ -3,8 +3,8 @@
 #include <SDL.h>
 #include <dlfcn.h>
 
-#include <type_traits>
 
+#include "movie/library_symbols.h"
 #include "movie/mixer.h"
 
 namespace movie {
@@ -30,10 +30,7 @@ const Sdl& sdl() {
     Sdl s;
     void* lib = dlopen("libSDL2-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
     if (!lib) return s;
-    auto bind = [lib](auto& fn, const char* name) {
-      fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(dlsym(lib, name));
-      return fn != nullptr;
-    };
+    auto bind = [lib](auto& fn, const char* name) { return bindSymbol(lib, fn, name); };
     s.loaded = bind(s.setHint, "SDL_SetHint") && bind(s.initSubSystem, "SDL_InitSubSystem") &&
                bind(s.quitSubSystem, "SDL_QuitSubSystem") &&
                bind(s.openAudioDevice, "SDL_OpenAudioDevice") &&

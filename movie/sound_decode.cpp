@@ -5,7 +5,8 @@
 
 #include <algorithm>
 #include <memory>
-#include <type_traits>
+
+#include "movie/library_symbols.h"
 
 namespace movie {
 
@@ -46,8 +47,7 @@ class Mpg123 {
  private:
   template <typename Fn>
   bool bind(Fn& fn, const char* name) {
-    fn = reinterpret_cast<Fn>(dlsym(lib_, name));
-    return fn != nullptr;
+    return bindSymbol(lib_, fn, name);
   }
   void* lib_;
   bool ok_ = false;
@@ -58,8 +58,8 @@ constexpr std::size_t kPadAllowance = 2 * 1152;
 
 }  // namespace
 
-DecodeResult decodeMp3(const uint8_t* data, std::size_t size, int seekSamples,
-                       uint32_t sampleCount, std::size_t maxFrames) {
+DecodeResult decodeMp3(const uint8_t* data, std::size_t size, int seekSamples, uint32_t sampleCount,
+                       std::size_t maxFrames) {
   DecodeResult r;
   const Mpg123 mpg;  // closed after the handle is deleted
   if (!mpg) {
