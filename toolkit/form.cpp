@@ -164,6 +164,7 @@ void defaultErrorReaction(const RuntimeError& error) {
 }
 
 struct Form::Impl {
+  explicit Impl(const Definition& d) : definition(d) {}
   const Definition& definition;
   std::unique_ptr<FormWindow> window;
   std::vector<std::unique_ptr<Control>> owned;
@@ -182,19 +183,7 @@ struct Form::Impl {
 };
 
 Form::Form(const Definition& definition, const ComponentRegistry& components)
-    : d_(std::make_unique<Impl>(Impl{definition,
-                                     nullptr,
-                                     {},
-                                     {},
-                                     {},
-                                     {},
-                                     defaultErrorReaction,
-                                     false,
-                                     false,
-                                     {},
-                                     {},
-                                     {},
-                                     {}})) {
+    : d_(std::make_unique<Impl>(definition)) {
   const FormRecord& fr = definition.form;
 
   // Decoding overlaps with making the controls: it is under way where preload() was called,
